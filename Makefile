@@ -1,0 +1,49 @@
+# Vexa Terminal: one entry point for setting up, building, running, testing and measuring.
+#   make run    builds what is needed and starts the product
+#   make test   builds what is needed and runs every tier of tests
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= Release
+
+CLIENT_INPUTS := $(shell find client/src client/public client/index.html client/vite.config.ts client/package.json \
+                   client/tsconfig.json $(wildcard client/.env*) -type f 2>/dev/null)
+
+.PHONY: all deps build client native sanitize run test bench clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+client/dist/.stamp: $(CLIENT_INPUTS) client/package-lock.json
+	cd client && npm run --silent build
+	@touch $@
+
+client: deps client/dist/.stamp
+
+build/CMakeCache.txt:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+native: deps client/dist/.stamp build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+build: client native
+
+# Unit tests also run under Address and UndefinedBehavior sanitizers, in a build of their own.
+build-sanitize/CMakeCache.txt:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
+
+sanitize: deps client/dist/.stamp build-sanitize/CMakeCache.txt
+	cmake --build build-sanitize -j $(JOBS)
+
+run: build
+	@tools/run.sh
+
+test: build sanitize
+	@tools/test-all.sh
+
+bench: build
+	@tools/bench-all.sh
+
+clean:
+	rm -rf build build-sanitize client/dist e2e/test-results e2e/playwright-report

@@ -1,0 +1,44 @@
+import { defineConfig } from '@playwright/test';
+import { BACKEND_URL, WEB_URL } from './support/addresses';
+
+// Debian's Chromium, never a downloaded browser. The flags keep it from reaching for outside services,
+// which this machine's closed network refuses.
+const chromiumArgs = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export default defineConfig({
+  globalSetup: './support/global-setup.ts',
+  reporter: [['list']],
+  timeout: 60_000,
+  expect: { timeout: 15_000 },
+  retries: 0,
+  outputDir: 'test-results',
+  projects: [
+    {
+      name: 'web',
+      testDir: './web',
+      use: {
+        browserName: 'chromium',
+        baseURL: WEB_URL,
+        launchOptions: { executablePath: process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium', args: chromiumArgs },
+        trace: 'retain-on-failure',
+        screenshot: 'only-on-failure',
+      },
+    },
+    {
+      // Drives the real host window through WebKitWebDriver; run under xvfb-run and dbus-run-session.
+      name: 'desktop',
+      testDir: './desktop',
+      workers: 1,
+      timeout: 120_000,
+    },
+  ],
+  metadata: { backend: BACKEND_URL },
+});

@@ -1,0 +1,19 @@
+import { expect, test } from '@playwright/test';
+import { BACKEND_URL } from '../support/addresses';
+
+test('the web build loads and reaches the backend', async ({ page }) => {
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto('/');
+  await expect(page).toHaveTitle('Vexa Terminal');
+  await expect(page.getByRole('heading', { name: 'Vexa Terminal' })).toBeVisible();
+  await expect(page.getByTestId('backend-health')).toContainText('Backend connected');
+  await expect(page.locator('main')).toHaveAttribute('data-distribution', 'web');
+  expect(errors).toEqual([]);
+});
+
+test('the backend answers cross-origin requests from the web build', async ({ page }) => {
+  await page.goto('/');
+  const status = await page.evaluate(async (url) => (await fetch(`${url}/health`)).status, BACKEND_URL);
+  expect(status).toBe(200);
+});

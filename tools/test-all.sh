@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs every tier of tests, keeps going after a failure, and ends with a one-line summary.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+passed=0
+failed=0
+failed_tiers=()
+tier() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  local started=$SECONDS
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "=== $name: passed ($((SECONDS - started)) s)"
+  else
+    failed=$((failed + 1))
+    failed_tiers+=("$name")
+    echo "=== $name: FAILED ($((SECONDS - started)) s)"
+  fi
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+jobs=$(nproc)
+
+tier "C++ unit and service tests" ctest --test-dir build --output-on-failure -j "$jobs"
+tier "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+tier "client lint" bash -c 'cd client && npm run --silent lint'
+tier "type checks" bash -c 'cd client && npm run --silent typecheck && cd ../e2e && npx tsc -p .'
+tier "client unit tests" bash -c 'cd client && npx vitest run'
+tier "browser end-to-end tests" bash -c 'cd e2e && npx playwright test --project=web'
+tier "desktop end-to-end tests" \
+  bash -c 'cd e2e && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- npx playwright test --project=desktop'
+
+echo
+if [ $failed -gt 0 ]; then
+  echo "Failed tiers: ${failed_tiers[*]}"
+fi
+echo "test tiers: $passed passed, $failed failed"
+[ $failed -eq 0 ]
