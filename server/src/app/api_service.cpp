@@ -1,0 +1,61 @@
+#include "app/api_service.hpp"
+
+#include <exception>
+
+#include "http/access_log.hpp"
+#include "http/json.hpp"
+
+namespace vexa::server::app {
+
+ApiService::ApiService(http::CorsPolicy cors, std::size_t default_body_limit)
+    : cors_(std::move(cors)), default_body_limit_(default_body_limit) {}
+
+std::size_t ApiService::body_limit(const http::Request& head) const {
+  auto match = router_.match(head.method, head.path);
+  if (match.options && match.options->body_limit != http::default_body_limit) return match.options->body_limit;
+  return default_body_limit_;
+}
+
+http::Response ApiService::refuse(const http::Request& head, int status) const {
+  http::Response r;
+  switch (status) {
+    case 400: r = http::error_response(head, 400, "bad_request", http::errors::bad_request); break;
+    case 404: r = http::error_response(head, 404, "not_found", http::errors::not_found); break;
+    case 405: r = http::error_response(head, 405, "method_not_allowed", http::errors::method_not_allowed); break;
+    case 413: r = http::error_response(head, 413, "payload_too_large", http::errors::payload_too_large); break;
+    case 431: r = http::error_response(head, 431, "headers_too_large", http::errors::headers_too_large); break;
+    default: r = http::error_response(head, status, "internal", http::errors::internal); break;
+  }
+  cors_.decorate(head, r);
+  return r;
+}
+
+http::Response ApiService::dispatch(http::Request& request) {
+  auto match = router_.match(request.method, request.path);
+  if (!match.handler) {
+    if (!match.allowed_methods.empty()) {
+      http::Response r = refuse(request, 405);
+      std::string allow;
+      for (const auto& m : match.allowed_methods) allow += (allow.empty() ? "" : ", ") + m;
+      r.headers.set("Allow", allow);
+      return r;
+    }
+    return refuse(request, 404);
+  }
+  request.params = std::move(match.params);
+  try {
+    return (*match.handler)(request);
+  } catch (const std::exception& e) {
+    http::log_line(std::string("handler error on ") + request.method + " " + request.path + ": " + e.what());
+    return refuse(request, 500);
+  }
+}
+
+http::Response ApiService::handle(http::Request& request) {
+  if (http::CorsPolicy::is_preflight(request)) return cors_.preflight(request);
+  http::Response r = dispatch(request);
+  cors_.decorate(request, r);
+  return r;
+}
+
+}  // namespace vexa::server::app

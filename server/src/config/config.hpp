@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vexa::server::config {
+
+struct Config {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 3001;
+  std::filesystem::path data_dir;
+  std::optional<std::filesystem::path> web_root;
+  std::uint16_t web_port = 3002;
+  // Origins whose pages may call the API. When not given, `default_origins` applies; the web build's
+  // actual origin is added at start either way.
+  std::optional<std::vector<std::string>> allowed_origins;
+  // Development build: local sign-in pages in place of the identity providers, diagnostics routes.
+  bool dev = false;
+  // Longest time a request's header and body may take to arrive.
+  std::chrono::milliseconds read_timeout{15'000};
+  // Largest JSON request body.
+  std::size_t max_body = 1024 * 1024;
+};
+
+std::vector<std::string> default_origins();
+
+// Looks an environment variable up; nothing when unset.
+using Environment = std::function<std::optional<std::string>(std::string_view)>;
+Environment process_environment();
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct Invalid {
+  std::string message;
+};
+using ParseResult = std::variant<Config, ShowHelp, ShowVersion, Invalid>;
+
+// Flags win over environment variables, which win over the defaults. `args` excludes the program name.
+ParseResult parse(const std::vector<std::string>& args, const Environment& env);
+
+std::string usage();
+
+}  // namespace vexa::server::config

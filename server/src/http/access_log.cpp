@@ -1,0 +1,77 @@
+#include "http/access_log.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+namespace vexa::server::http {
+namespace {
+
+bool secret_name(std::string_view name) {
+  static constexpr std::array<std::string_view, 10> fragments = {
+      "token", "code", "session", "state", "nonce", "password", "secret", "key", "auth", "sig"};
+  std::string lower;
+  for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (auto f : fragments) {
+    if (lower.find(f) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string sanitise(std::string_view text) {
+  // Keep the line one line: no control characters from the request reach the log.
+  std::string out;
+  for (char c : text) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  return out;
+}
+
+}  // namespace
+
+std::string redact_query(std::string_view query) {
+  std::string out;
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    auto eq = pair.find('=');
+    std::string_view name = pair.substr(0, eq);
+    if (!out.empty()) out.push_back('&');
+    out += name;
+    if (eq != std::string_view::npos) {
+      out.push_back('=');
+      out += secret_name(name) ? std::string_view("***") : pair.substr(eq + 1);
+    }
+  }
+  return out;
+}
+
+std::string access_log_line(std::string_view listener, std::string_view method, std::string_view path,
+                            std::string_view query, int status, std::chrono::microseconds elapsed) {
+  char ms[32];
+  std::snprintf(ms, sizeof ms, "%.1fms", static_cast<double>(elapsed.count()) / 1000.0);
+  std::string line = sanitise(listener);
+  line += ' ';
+  line += sanitise(method);
+  line += ' ';
+  line += sanitise(path);
+  if (!query.empty()) {
+    line += '?';
+    line += sanitise(redact_query(query));
+  }
+  line += ' ';
+  line += std::to_string(status);
+  line += ' ';
+  line += ms;
+  return line;
+}
+
+void log_line(std::string_view line) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace vexa::server::http
