@@ -1,75 +1,114 @@
 import { useEffect, useState } from 'react';
-import { API_URL, DISTRIBUTION, platformFlags } from './core';
-import { checkHealth, type HealthState } from './core/health/health';
-import { currentLanguage, pick } from './core/i18n/language';
-import './app.css';
+import { watchConnectivity } from './core/api/connectivity';
+import { DISTRIBUTION } from './core/config/distribution';
+import { platformFlags } from './core/config/platform';
+import {
+  AccountDialog,
+  ConnectingScreen,
+  SignedInHome,
+  SignInScreen,
+  takeWebSignInReturn,
+  useAuthStore,
+} from './core/session';
+import { startAnalyticsWhenIdle, track } from './core/telemetry/telemetry';
+import { RemoteConfigPresenter } from './core/updates/RemoteConfigPresenter';
+import { listenForMenuUpdateChecks, remoteConfigStore, scheduleUpdateCheck, startDeepLinks } from './core/updates/runtime';
+import { UpdateCard } from './core/updates/UpdateCard';
 
-const TEXT = {
-  tagline: {
-    en: 'AI-powered investing terminal — chat, charts, portfolio tracking, and real-time market data',
-    es: 'Terminal de inversión con IA: chat, gráficos, seguimiento de cartera y datos de mercado en tiempo real',
-  },
-  checking: { en: 'Connecting to the backend…', es: 'Conectando con el servidor…' },
-  connected: { en: 'Backend connected', es: 'Servidor conectado' },
-  unreachable: { en: 'Backend unreachable', es: 'Servidor no disponible' },
-  unreachableHelp: {
-    en: 'Start the local backend with "make run", then reload this page.',
-    es: 'Inicia el servidor local con "make run" y vuelve a cargar esta página.',
-  },
-  simulated: {
-    en: 'Market data in this build is simulated.',
-    es: 'Los datos de mercado de esta versión son simulados.',
-  },
-  retry: { en: 'Retry', es: 'Reintentar' },
-};
+export const RESTORE_WAIT_MS = 12_000;
+export const GUEST_WAIT_MS = 18_000;
 
-export function App() {
-  const [health, setHealth] = useState<HealthState>({ kind: 'checking' });
-  const [attempt, setAttempt] = useState(0);
-  const t = (key: keyof typeof TEXT) => pick(TEXT[key], currentLanguage);
+type GuestPhase = 'idle' | 'pending' | 'failed';
 
+let started = false;
+
+/** Start-up work of the application root that must happen once per page, not once per mount. */
+function startOnce(): void {
+  if (started) return;
+  started = true;
+  startDeepLinks();
+  listenForMenuUpdateChecks();
+  track('app_open');
+  startAnalyticsWhenIdle();
+}
+
+/** Restores the session, or takes a provider's return in a web build, now and on each fragment change. */
+function useSessionStart(): void {
   useEffect(() => {
     let cancelled = false;
-    void checkHealth(API_URL).then((state) => {
-      if (!cancelled) setHealth(state);
-    });
+    const begin = async () => {
+      const handled = await takeWebSignInReturn();
+      if (!cancelled && !handled) await useAuthStore.getState().initialize();
+    };
+    void begin();
+    const onHashChange = () => void takeWebSignInReturn();
+    window.addEventListener('hashchange', onHashChange);
     return () => {
       cancelled = true;
+      window.removeEventListener('hashchange', onHashChange);
     };
-  }, [attempt]);
+  }, []);
+}
+
+/** Remote configuration once the session is known and again when guest status changes; updates after sign-in. */
+function useSessionFollowers(): void {
+  const isInitialized = useAuthStore((s) => s.isInitialized);
+  const isGuest = useAuthStore((s) => s.isGuest);
+  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+
+  useEffect(() => {
+    if (!isInitialized) return;
+    remoteConfigStore.getState().reset();
+    void remoteConfigStore.getState().fetchConfig();
+  }, [isInitialized, isGuest]);
+
+  useEffect(() => {
+    if (!isAuthenticated) return;
+    return scheduleUpdateCheck();
+  }, [isAuthenticated]);
+}
+
+export function App() {
+  const isInitialized = useAuthStore((s) => s.isInitialized);
+  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+  const [guestPhase, setGuestPhase] = useState<GuestPhase>('idle');
+
+  useEffect(() => {
+    startOnce();
+    return watchConnectivity(window);
+  }, []);
+  useSessionStart();
+  useSessionFollowers();
+
+  const continueAsGuest = async () => {
+    setGuestPhase('pending');
+    await useAuthStore.getState().loginAsGuest();
+    const after = useAuthStore.getState();
+    if (after.isAuthenticated) setGuestPhase('idle');
+    else if (after.error) setGuestPhase('failed');
+  };
+
+  let screen;
+  if (!isInitialized) {
+    screen = <ConnectingScreen waitMs={RESTORE_WAIT_MS} onRetry={() => void useAuthStore.getState().retrySessionRestore()} />;
+  } else if (!isAuthenticated && guestPhase === 'pending') {
+    screen = <ConnectingScreen waitMs={GUEST_WAIT_MS} onRetry={() => void continueAsGuest()} />;
+  } else if (!isAuthenticated) {
+    screen = <SignInScreen allowGuest={guestPhase !== 'failed'} onContinueAsGuest={() => void continueAsGuest()} />;
+  } else {
+    screen = (
+      <>
+        <SignedInHome />
+        <AccountDialog />
+      </>
+    );
+  }
 
   return (
-    <main className="start" data-distribution={DISTRIBUTION} data-in-host={platformFlags.isInHost}>
-      <img className="start__logo" src="/logo.svg" alt="" width={56} height={56} />
-      <h1>Vexa Terminal</h1>
-      <p className="start__tagline">{t('tagline')}</p>
-      <section className={`start__health start__health--${health.kind}`} data-testid="backend-health" aria-live="polite">
-        {health.kind === 'checking' && <span>{t('checking')}</span>}
-        {health.kind === 'ok' && (
-          <span>
-            {t('connected')}
-            {health.version ? ` · v${health.version}` : ''}
-          </span>
-        )}
-        {health.kind === 'unreachable' && (
-          <>
-            <span>
-              {t('unreachable')} ({API_URL}: {health.detail})
-            </span>
-            <span className="start__help">{t('unreachableHelp')}</span>
-            <button
-              type="button"
-              onClick={() => {
-                setHealth({ kind: 'checking' });
-                setAttempt((n) => n + 1);
-              }}
-            >
-              {t('retry')}
-            </button>
-          </>
-        )}
-      </section>
-      <p className="start__note">{t('simulated')}</p>
-    </main>
+    <div className="app-root" data-distribution={DISTRIBUTION} data-in-host={platformFlags.isInHost}>
+      {screen}
+      <UpdateCard />
+      {isInitialized && <RemoteConfigPresenter />}
+    </div>
   );
 }

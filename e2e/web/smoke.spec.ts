@@ -4,11 +4,12 @@ import { BACKEND_URL } from '../support/addresses';
 test('the web build loads and reaches the backend', async ({ page }) => {
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  const configAsked = page.waitForRequest((request) => request.url().startsWith(`${BACKEND_URL}/app/config?`));
   await page.goto('/');
   await expect(page).toHaveTitle('Vexa Terminal');
-  await expect(page.getByRole('heading', { name: 'Vexa Terminal' })).toBeVisible();
-  await expect(page.getByTestId('backend-health')).toContainText('Backend connected');
-  await expect(page.locator('main')).toHaveAttribute('data-distribution', 'web');
+  await expect(page.getByRole('heading', { name: 'Create your Vexa Terminal account' })).toBeVisible();
+  await expect(page.locator('.app-root')).toHaveAttribute('data-distribution', 'web');
+  await configAsked;
   expect(errors).toEqual([]);
 });
 

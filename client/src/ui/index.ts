@@ -1,2 +1,4 @@
 // Public surface of this feature; other features import from here only.
-export {};
+export { Modal, type ModalProps } from './Modal';
+export { ProductMark } from './ProductMark';
+export { Spinner } from './Spinner';

@@ -1,0 +1,4 @@
+export * from './commands';
+export { hostFetch } from './http';
+export { loadStoreFile, type HostStoreFile } from './store';
+export { openExternal } from './openExternal';

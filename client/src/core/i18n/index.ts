@@ -1,0 +1,16 @@
+export {
+  backendLocale,
+  effectiveLanguage,
+  getLocaleOverride,
+  isSpanish,
+  isSpanishTag,
+  pick,
+  resolveLanguage,
+  setLocaleOverride,
+  subscribeLanguage,
+  useLanguage,
+  type Language,
+  type LocaleOverride,
+  type TextPair,
+} from './language';
+export { translate, translatePlural } from './translate';

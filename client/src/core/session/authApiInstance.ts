@@ -1,0 +1,3 @@
+import { createAuthApi } from './authApi';
+
+export const authApi = createAuthApi();

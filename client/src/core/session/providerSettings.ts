@@ -1,0 +1,23 @@
+// Identity-provider settings are deployment values. Builds without them point at the backend's
+// own development sign-in page, which completes the same callbacks on one machine.
+import { API_URL } from '../config/buildSettings';
+
+const env = import.meta.env as Record<string, string | undefined>;
+const text = (name: string) => (typeof env[name] === 'string' ? env[name]!.trim() : '');
+
+export interface ProviderSettings {
+  appleAuthorizeUrl: string;
+  appleServicesId: string;
+  googleAuthorizeUrl: string;
+  googleClientId: string;
+  /** Where a user can download the latest build when an in-place update is impossible. */
+  downloadPageUrl: string;
+}
+
+export const providerSettings: ProviderSettings = {
+  appleAuthorizeUrl: text('VEXA_APPLE_AUTHORIZE_URL') || `${API_URL}/auth/dev/apple/authorize`,
+  appleServicesId: text('VEXA_APPLE_SERVICES_ID') || 'com.vexa.terminal.signin',
+  googleAuthorizeUrl: text('VEXA_GOOGLE_AUTHORIZE_URL') || `${API_URL}/auth/dev/google/authorize`,
+  googleClientId: text('VEXA_GOOGLE_CLIENT_ID') || 'vexa-terminal-dev',
+  downloadPageUrl: text('VEXA_DOWNLOAD_PAGE_URL') || `${API_URL}/download`,
+};

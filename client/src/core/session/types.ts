@@ -1,0 +1,17 @@
+export interface User {
+  id: string;
+  email: string;
+  name?: string;
+  role: string;
+  [field: string]: unknown;
+}
+
+export interface TokenResponse {
+  accessToken: string;
+  refreshToken: string;
+  user: User;
+}
+
+export const GUEST_ROLE = 'GUEST';
+
+export const isGuestUser = (user: Pick<User, 'role'> | null | undefined): boolean => user?.role === GUEST_ROLE;

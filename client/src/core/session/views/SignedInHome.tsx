@@ -1,0 +1,98 @@
+import { useState } from 'react';
+import { LogOut, UserRound } from 'lucide-react';
+import { pick, useLanguage } from '../../i18n/language';
+import { Modal, ProductMark } from '../../../ui';
+import { DragStrip } from '../../host/DragStrip';
+import { useAuthStore } from '../useAuthStore';
+import { GuestBanner, openAuthModal } from './GuestBanner';
+
+const TEXT = {
+  welcome: { en: 'Welcome to Vexa Terminal', es: 'Te damos la bienvenida a Vexa Terminal' },
+  signedInAs: { en: 'Signed in as', es: 'Sesión iniciada como' },
+  guest: { en: 'Guest account', es: 'Cuenta de invitado' },
+  note: {
+    en: 'Your workspace is being prepared. Market data in this build is simulated.',
+    es: 'Estamos preparando tu espacio de trabajo. Los datos de mercado de esta versión son simulados.',
+  },
+  logOut: { en: 'Log Out', es: 'Cerrar sesión' },
+  confirmTitle: { en: 'Log out?', es: '¿Cerrar sesión?' },
+  confirmAccount: {
+    en: "You'll need to sign in again to access your account.",
+    es: 'Tendrás que volver a iniciar sesión para acceder a tu cuenta.',
+  },
+  confirmGuest: {
+    en: 'You are browsing as a guest. Logging out ends this guest account for good, with everything in it. Sign up first to keep it.',
+    es: 'Estás navegando como invitado. Al cerrar sesión, esta cuenta de invitado y todo lo que contiene se pierden para siempre. Regístrate antes para conservarla.',
+  },
+  signUp: { en: 'Sign Up', es: 'Regístrate' },
+  cancel: { en: 'Cancel', es: 'Cancelar' },
+};
+
+/** The signed-in state until the workspace frame takes over this place. */
+export function SignedInHome() {
+  const language = useLanguage();
+  const user = useAuthStore((s) => s.user);
+  const isGuest = useAuthStore((s) => s.isGuest);
+  const logout = useAuthStore((s) => s.logout);
+  const [confirming, setConfirming] = useState(false);
+
+  return (
+    <div className="home" data-testid="signed-in">
+      <DragStrip />
+      <GuestBanner />
+      <header className="home__bar">
+        <ProductMark size={24} />
+        <div className="home__user">
+          <UserRound size={15} aria-hidden />
+          <span data-testid="account-label">{isGuest ? pick(TEXT.guest, language) : user?.name || user?.email}</span>
+          <button type="button" className="btn btn--ghost btn--small" onClick={() => setConfirming(true)}>
+            <LogOut size={14} aria-hidden />
+            <span>{pick(TEXT.logOut, language)}</span>
+          </button>
+        </div>
+      </header>
+      <main className="home__body">
+        <h1>{pick(TEXT.welcome, language)}</h1>
+        {!isGuest && user && (
+          <p className="home__who">
+            {pick(TEXT.signedInAs, language)} <strong>{user.email}</strong>
+          </p>
+        )}
+        <p className="home__note">{pick(TEXT.note, language)}</p>
+      </main>
+      {confirming && (
+        <Modal onClose={() => setConfirming(false)} labelledBy="logout-title" className="confirm-dialog">
+          <h2 id="logout-title">{pick(TEXT.confirmTitle, language)}</h2>
+          <p>{pick(isGuest ? TEXT.confirmGuest : TEXT.confirmAccount, language)}</p>
+          <div className="confirm-dialog__actions">
+            <button type="button" className="btn btn--ghost" onClick={() => setConfirming(false)}>
+              {pick(TEXT.cancel, language)}
+            </button>
+            {isGuest && (
+              <button
+                type="button"
+                className="btn btn--primary"
+                onClick={() => {
+                  setConfirming(false);
+                  openAuthModal();
+                }}
+              >
+                {pick(TEXT.signUp, language)}
+              </button>
+            )}
+            <button
+              type="button"
+              className="btn btn--danger"
+              onClick={() => {
+                setConfirming(false);
+                void logout();
+              }}
+            >
+              {pick(TEXT.logOut, language)}
+            </button>
+          </div>
+        </Modal>
+      )}
+    </div>
+  );
+}

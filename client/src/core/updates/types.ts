@@ -1,0 +1,49 @@
+export type Illustration = 'rocket' | 'wrench' | 'globe' | 'sparkles';
+
+export interface ForceUpdate {
+  title?: string;
+  body?: string;
+  illustration?: string;
+  ctaLabel?: string;
+  ctaUrl?: string;
+  secondaryLabel?: string;
+  dismissible?: boolean;
+}
+
+export interface Announcement {
+  id: string;
+  type?: string;
+  presentation?: string;
+  mode?: string;
+  title?: string;
+  subtitle?: string;
+  bodyMarkdown?: string;
+  illustration?: string;
+  icon?: string;
+  accentColor?: string;
+  ctaLabel?: string;
+  ctaUrl?: string;
+  secondaryLabel?: string;
+  dismissible?: boolean;
+}
+
+export interface RemoteConfigAnswer {
+  versionStatus?: string;
+  latestVersion?: string | null;
+  forceUpdate?: ForceUpdate | null;
+  announcement?: Announcement | null;
+}
+
+export const ILLUSTRATIONS: Illustration[] = ['rocket', 'wrench', 'globe', 'sparkles'];
+export const illustrationOf = (name: string | undefined): Illustration =>
+  ILLUSTRATIONS.includes(name as Illustration) ? (name as Illustration) : 'rocket';
+
+export const isHttpUrl = (value: string | undefined): value is string => {
+  if (!value) return false;
+  try {
+    const url = new URL(value);
+    return url.protocol === 'http:' || url.protocol === 'https:';
+  } catch {
+    return false;
+  }
+};
