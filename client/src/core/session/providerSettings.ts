@@ -15,9 +15,9 @@ export interface ProviderSettings {
 }
 
 export const providerSettings: ProviderSettings = {
-  appleAuthorizeUrl: text('VEXA_APPLE_AUTHORIZE_URL') || `${API_URL}/auth/dev/apple/authorize`,
+  appleAuthorizeUrl: text('VEXA_APPLE_AUTHORIZE_URL') || `${API_URL}/dev/sign-in/apple`,
   appleServicesId: text('VEXA_APPLE_SERVICES_ID') || 'com.vexa.terminal.signin',
-  googleAuthorizeUrl: text('VEXA_GOOGLE_AUTHORIZE_URL') || `${API_URL}/auth/dev/google/authorize`,
+  googleAuthorizeUrl: text('VEXA_GOOGLE_AUTHORIZE_URL') || `${API_URL}/dev/sign-in/google`,
   googleClientId: text('VEXA_GOOGLE_CLIENT_ID') || 'vexa-terminal-dev',
   downloadPageUrl: text('VEXA_DOWNLOAD_PAGE_URL') || `${API_URL}/download`,
 };
