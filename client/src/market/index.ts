@@ -1,2 +1,9 @@
-// Public surface of this feature; other features import from here only.
-export {};
+// Public surface of the market feature; other features import from here only.
+export * from './data/types';
+export { classifySymbol, classifyNewsTicker, resolveSymbolAlias, resolveTypedSymbol } from './data/symbols';
+export { quoteFromBars, zeroQuote, orderBars } from './data/quotes';
+export { MarketDataClient, MOVERS_KIND_BY_CLASS, type MoverRow, type MoversKind } from './data/MarketDataClient';
+export { createSingleFlight, type SingleFlight } from './data/singleFlight';
+export { useMarketConfigStore, DEFAULT_MARKET_CONFIG } from './data/marketConfig';
+export { displayTicker, equityLabel, equityHeadline, nameRegionalStocks } from './data/displayNames';
+export { marketData } from './data/client';
