@@ -37,7 +37,7 @@ export const es: LanguageTable = {
       apple: 'Iniciar sesión con Apple',
       google: 'Iniciar sesión con Google',
       emailOption: 'Iniciar sesión con email',
-      hideEmail: 'Ocultar los campos de email y contraseña',
+      hideEmail: 'Ocultar email y contraseña',
       emailLabel: 'EMAIL',
       emailPlaceholder: 'tu@ejemplo.com',
       passwordLabel: 'CONTRASEÑA',
