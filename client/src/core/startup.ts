@@ -3,13 +3,18 @@ import { authStore } from './session/useAuthStore';
 import { onSignedIn } from './session/sessionHooks';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from './telemetry/telemetry';
 import { migrateLegacyKeys } from './persistence/migrateLegacyKeys';
+import { captureWebSignInReturn } from './session/webReturn';
 
 let prepared = false;
 
-/** Error reporting first, then the move of former keys; both before anything renders. */
+/**
+ * Before anything renders: a provider's return comes off the address first (it carries tokens),
+ * then error reporting starts, then keys of the former product name move.
+ */
 export function prepareBeforeRender(): void {
   if (prepared) return;
   prepared = true;
+  captureWebSignInReturn();
   startErrorReporting();
   migrateLegacyKeys();
   setTelemetryTokenSource(() => authStore.getState().accessToken);

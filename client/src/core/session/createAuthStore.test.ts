@@ -222,6 +222,21 @@ describe('sign-out and account deletion', () => {
     expect(events).toEqual(['vexa:auth-logout']);
   });
 
+  it('joins a sign-out that is already running', async () => {
+    let release!: () => void;
+    const off = beforeSignOut(() => new Promise<void>((resolve) => (release = resolve)));
+    const api = fakeApi();
+    const { store, events } = setup(api);
+    await store.getState().login('a@b.c', 'pw');
+    const first = store.getState().logout();
+    const second = store.getState().logout();
+    release();
+    await Promise.all([first, second]);
+    off();
+    expect(api.logout).toHaveBeenCalledTimes(1);
+    expect(events).toEqual(['vexa:auth-logout']);
+  });
+
   it('runs the sign-out steps after deleting the account', async () => {
     const reset = vi.fn();
     const off = onSessionReset(reset);

@@ -82,6 +82,8 @@ export function createAuthStore(deps: AuthStoreDeps): AuthStore {
   const dispatchLogout =
     deps.dispatchLogout ?? (() => typeof window !== 'undefined' && window.dispatchEvent(new Event('vexa:auth-logout')));
   let restoring: Promise<void> | null = null;
+  // A failed refresh during the sign-out's own tear-down calls logout again; it joins the first one.
+  let loggingOut: Promise<void> | null = null;
 
   const store = createStore<AuthState>()((set, get) => {
     function signedIn(tokens: TokenResponse, isGuest: boolean, startLoads = true): void {
@@ -297,11 +299,16 @@ export function createAuthStore(deps: AuthStoreDeps): AuthStore {
         }
       },
 
-      async logout() {
-        const { accessToken, refreshToken } = get();
-        if (accessToken) await runSignOutTeardowns();
-        if (accessToken && refreshToken) void deps.api.logout(accessToken, refreshToken).catch(() => undefined);
-        await endSession();
+      logout() {
+        loggingOut ??= (async () => {
+          const { accessToken, refreshToken } = get();
+          if (accessToken) await runSignOutTeardowns();
+          if (accessToken && refreshToken) void deps.api.logout(accessToken, refreshToken).catch(() => undefined);
+          await endSession();
+        })().finally(() => {
+          loggingOut = null;
+        });
+        return loggingOut;
       },
 
       async deleteAccount() {

@@ -6,11 +6,23 @@ import { consumePendingFlow } from './providerFlow';
 import { authStore } from './useAuthStore';
 import { parseAuthCallback } from './webCallback';
 
+let captured: string | null = null;
+
+/** Takes a provider return off the address at once, before any other code can read or report it. */
+export function captureWebSignInReturn(): void {
+  if (!window.location.hash.includes('auth-callback')) return;
+  captured = window.location.hash;
+  window.history.replaceState(null, '', '/');
+}
+
 /** True when the address carried a provider return (accepted or not); the caller restores otherwise. */
 export async function takeWebSignInReturn(): Promise<boolean> {
-  const parsed = parseAuthCallback(window.location.hash);
+  captureWebSignInReturn();
+  const hash = captured;
+  captured = null;
+  if (!hash) return false;
+  const parsed = parseAuthCallback(hash);
   if (parsed.kind === 'none') return false;
-  window.history.replaceState(null, '', '/');
   if (parsed.kind === 'invalid') {
     console.warn('[Vexa:session] ignored an unreadable sign-in return');
     return false;
