@@ -48,12 +48,20 @@ export function scrubUrls(text: string): string {
   return text.replace(/\b([a-z][\w+.-]*:\/\/[^\s?#"')]*)[?#][^\s"')]*/gi, '$1');
 }
 
+function describe(value: unknown): string {
+  try {
+    return JSON.stringify(value) ?? String(value);
+  } catch {
+    return String(value);
+  }
+}
+
 function framesOf(stack: string | undefined): string[] {
   return (stack ?? '').split('\n').slice(1).map((line) => line.trim()).filter(Boolean);
 }
 
 export function toErrorEvent(error: unknown, tags: Record<string, string>, settings: ErrorReporterSettings, pageUrl: string): ErrorEvent {
-  const asError = error instanceof Error ? error : new Error(typeof error === 'string' ? error : JSON.stringify(error));
+  const asError = error instanceof Error ? error : new Error(typeof error === 'string' ? error : describe(error));
   const message = asError.name && asError.name !== 'Error' ? `${asError.name}: ${asError.message}` : `Error: ${asError.message}`;
   return {
     message: scrubUrls(message),

@@ -77,7 +77,7 @@ export const useWorkspaceStore = create<WorkspaceState>((set, get) => ({
     const now = Date.now();
     const record: Workspace = {
       id: newId(),
-      name: name.trim() || 'Untitled workspace',
+      name: name.trim() || say(WORKSPACE_TEXT.untitled),
       createdAt: now,
       updatedAt: now,
       snapshot,

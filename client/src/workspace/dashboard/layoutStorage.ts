@@ -1,0 +1,35 @@
+// Where the dashboard's layout lives: in the active workspace, or on its own when none is active.
+import { readJson } from '../../core';
+import { showToast } from '../toasts/toast';
+import { storeText, WORKSPACE_KEYS } from '../storage';
+import { say } from '../text/fill';
+import { useWorkspaceStore } from '../workspaces/useWorkspaceStore';
+import { readLayoutSet } from './layoutMath';
+import type { LayoutSet } from './layoutTypes';
+import { DASHBOARD_TEXT } from './texts';
+
+export function readStandaloneLayout(): Partial<LayoutSet> | null {
+  return readLayoutSet(readJson<unknown>(WORKSPACE_KEYS.dashboardLayout, null));
+}
+
+/** Writes the stand-alone layout; a full storage is reported to the user. */
+export function writeStandaloneLayout(set: LayoutSet): boolean {
+  const outcome = storeText(WORKSPACE_KEYS.dashboardLayout, JSON.stringify(set));
+  if (outcome === 'quota') showToast('error', say(DASHBOARD_TEXT.storageFull));
+  return outcome === 'ok';
+}
+
+/** The stored layout in effect: the active workspace's, else the stand-alone one when no workspace is active. */
+export function storedLayoutInEffect(): Partial<LayoutSet> | null {
+  const active = useWorkspaceStore.getState().getActive();
+  if (active) return readLayoutSet(active.snapshot.dashboardLayout);
+  return readStandaloneLayout();
+}
+
+/** Keeps a layout set where it belongs: the active workspace, else the stand-alone key. */
+export function persistLayoutSet(set: LayoutSet): void {
+  const store = useWorkspaceStore.getState();
+  const active = store.getActive();
+  if (active) store.updateSnapshot(active.id, { dashboardLayout: set });
+  else writeStandaloneLayout(set);
+}

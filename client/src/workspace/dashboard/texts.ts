@@ -1,0 +1,26 @@
+// The words of the dashboard grid, its widget frame and its settings menu, in both languages.
+export const DASHBOARD_TEXT = {
+  storageFull: {
+    en: 'Could not save the dashboard layout: the storage on this device is full.',
+    es: 'No se pudo guardar el diseño del tablero: el almacenamiento de este dispositivo está lleno.',
+  },
+  newBadge: { en: 'NEW', es: 'NUEVO' },
+  removeWidget: { en: 'Remove widget', es: 'Quitar widget' },
+  dragToMove: { en: 'Drag to move', es: 'Arrastra para mover' },
+  removeTitle: { en: 'Remove widget?', es: '¿Quitar el widget?' },
+  removeText: { en: 'Remove "{title}" from the dashboard?', es: '¿Quitar "{title}" del tablero?' },
+  remove: { en: 'Remove', es: 'Quitar' },
+  cancel: { en: 'Cancel', es: 'Cancelar' },
+  crashed: { en: 'Widget “{title}” crashed', es: 'El widget “{title}” ha fallado' },
+  retry: { en: 'Retry', es: 'Reintentar' },
+  report: { en: 'Report', es: 'Informar' },
+  settings: { en: 'Dashboard settings', es: 'Ajustes del tablero' },
+  layoutSection: { en: 'Layout', es: 'Diseño' },
+  locked: { en: 'Layout locked — click to unlock', es: 'Diseño bloqueado: haz clic para desbloquear' },
+  unlocked: { en: 'Layout unlocked — click to lock', es: 'Diseño desbloqueado: haz clic para bloquear' },
+  reset: { en: 'Reset to default layout', es: 'Restablecer el diseño predeterminado' },
+  widgetsSection: { en: 'Widgets', es: 'Widgets' },
+  widgetCount: { en: '{shown}/{total}', es: '{shown}/{total}' },
+  emptyBody: { en: 'Coming soon', es: 'Próximamente' },
+  simulated: { en: 'Simulated market data', es: 'Datos de mercado simulados' },
+};
