@@ -1,0 +1,22 @@
+// The words of the frame: columns, their show buttons, the empty dock and the panel placeholders.
+export const FRAME_TEXT = {
+  explorer: { en: 'Explorer', es: 'Explorador' },
+  loadingExplorer: { en: 'Loading explorer…', es: 'Cargando explorador…' },
+  chat: { en: 'AI Chat', es: 'Chat de IA' },
+  loadingChat: { en: 'Loading chat…', es: 'Cargando chat…' },
+  activity: { en: 'AI Activity', es: 'Actividad de IA' },
+  loadingActivity: { en: 'Loading activity…', es: 'Cargando actividad…' },
+  showExplorer: { en: 'Show Explorer ({keys})', es: 'Mostrar el explorador ({keys})' },
+  showChat: { en: 'Show Chat ({keys})', es: 'Mostrar el chat ({keys})' },
+  showActivity: { en: 'Show AI Activity', es: 'Mostrar la actividad de IA' },
+  hideColumn: { en: 'Hide', es: 'Ocultar' },
+  resizeColumn: { en: 'Resize {column}', es: 'Cambiar el ancho de {column}' },
+  emptyTitle: { en: 'Vexa Terminal', es: 'Vexa Terminal' },
+  emptyText: { en: 'Select an asset to open', es: 'Selecciona un activo para abrirlo' },
+  chipSymbols: { en: '108K+ symbols', es: 'Más de 108K símbolos' },
+  chipRealtime: { en: 'Real-time data', es: 'Datos en tiempo real' },
+  chipAi: { en: 'AI-powered', es: 'Con IA' },
+  closeTab: { en: 'Close', es: 'Cerrar' },
+  commandPalette: { en: 'Command palette ({keys})', es: 'Paleta de comandos ({keys})' },
+  dismiss: { en: 'Dismiss', es: 'Descartar' },
+};
