@@ -33,6 +33,7 @@ const MARGIN: [number, number] = platformFlags.isTouch ? [6, 6] : [4, 4];
 const PADDING: [number, number] = platformFlags.isTouch ? [8, 6] : [6, 4];
 export const HIGHLIGHT_MS = 1500;
 export const SPOTLIGHT_MS = 3000;
+const FIND_WIDGET_MS = 5000;
 
 const compactor: Compactor = {
   type: 'vertical',
@@ -73,30 +74,32 @@ function useWidgetFocus() {
     };
   }, []);
   const focusWidget = useCallback((id: string, kind: 'highlight' | 'spotlight') => {
-    let tries = 0;
-    const scroll = () => {
+    // A panel that has just opened draws its grid a moment later; wait for the widget, then
+    // scroll and start the highlight, so that it is seen for its full time.
+    const until = performance.now() + FIND_WIDGET_MS;
+    const attempt = () => {
       const element = document.querySelector(`[data-widget-id="${CSS.escape(id)}"]`);
-      if (!element && tries < 30) {
-        tries += 1;
+      if (!element) {
+        if (performance.now() > until) return;
         const frame = requestAnimationFrame(() => {
           frames.current.delete(frame);
-          scroll();
+          attempt();
         });
         frames.current.add(frame);
         return;
       }
-      element?.scrollIntoView({ behavior: 'smooth', block: kind === 'spotlight' ? 'center' : 'start' });
+      element.scrollIntoView({ behavior: 'smooth', block: kind === 'spotlight' ? 'center' : 'start' });
+      setFocus({ id, kind });
+      const timer = setTimeout(
+        () => {
+          timers.current.delete(timer);
+          setFocus((current) => (current?.id === id ? null : current));
+        },
+        kind === 'spotlight' ? SPOTLIGHT_MS : HIGHLIGHT_MS,
+      );
+      timers.current.add(timer);
     };
-    scroll();
-    setFocus({ id, kind });
-    const timer = setTimeout(
-      () => {
-        timers.current.delete(timer);
-        setFocus((current) => (current?.id === id ? null : current));
-      },
-      kind === 'spotlight' ? SPOTLIGHT_MS : HIGHLIGHT_MS,
-    );
-    timers.current.add(timer);
+    attempt();
   }, []);
   return { focus, focusWidget };
 }
@@ -128,9 +131,16 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
   const [board, setBoard] = useState(() => ({ source, set: chooseFor(source) }));
   if (board.source !== source) setBoard({ source, set: chooseFor(source) });
   const shown = board.set;
+  const shownRef = useRef(shown);
+  useEffect(() => {
+    shownRef.current = shown;
+  });
   const setShown = useCallback(
     (next: LayoutSet | ((previous: LayoutSet) => LayoutSet)) =>
-      setBoard((b) => ({ source: b.source, set: typeof next === 'function' ? next(b.set) : next })),
+      setBoard((b) => {
+        const set = typeof next === 'function' ? next(b.set) : next;
+        return set === b.set ? b : { source: b.source, set };
+      }),
     [],
   );
 
@@ -138,13 +148,14 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
   const [acknowledged, setAcknowledged] = useState(readAcknowledged);
   const [now] = useState(() => Date.now());
   const { focus, focusWidget } = useWidgetFocus();
-  const { width, containerRef } = useContainerWidth({ initialWidth: 1200 });
+  const { width, containerRef, mounted } = useContainerWidth({ initialWidth: 1200, measureBeforeMount: true });
   const widthClass = widthClassFor(width);
 
   const visible = useMemo(() => new Set(visibleIds(shown)), [shown]);
 
   const commit = useCallback(
     (next: LayoutSet) => {
+      shownRef.current = next;
       setShown(next);
       persistLayoutSet(next);
     },
@@ -156,25 +167,21 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
       // A hidden panel measures 0 wide; what the grid reports then is no user's change.
       if (width <= 0) return;
       const cls = widthClassFor(width);
-      const reported = (all[cls] ?? current) as LayoutItem[];
-      const cleaned = reported.map(cleanItem);
-      setShown((previous) => {
-        if (sameLayout(cleaned, previous[cls])) return previous;
-        const next = { ...previous, [cls]: cleaned };
-        persistLayoutSet(next);
-        return next;
-      });
+      const reported = ((all[cls] ?? current) as LayoutItem[]).map(cleanItem);
+      const previous = shownRef.current;
+      if (sameLayout(reported, previous[cls])) return;
+      commit({ ...previous, [cls]: reported });
     },
-    [width, setShown],
+    [width, commit],
   );
 
-  const hideWidget = useCallback((id: string) => commit(hideInSet(shown, id)), [commit, shown]);
+  const hideWidget = useCallback((id: string) => commit(hideInSet(shownRef.current, id)), [commit]);
   const showWidget = useCallback(
     (id: string) => {
       const box = boxes.find((b) => b.id === id);
-      if (box) commit(showInSet(shown, box));
+      if (box) commit(showInSet(shownRef.current, box));
     },
-    [boxes, commit, shown],
+    [boxes, commit],
   );
   const resetLayout = useCallback(() => commit(deriveLayoutSet(boxes)), [boxes, commit]);
 
@@ -224,7 +231,19 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
 
   const Top = useDashboardSlot('top');
   const Status = useDashboardSlot('status');
-  const onAcknowledge = (date: string) => setAcknowledged(acknowledge(date));
+  const onAcknowledge = useCallback((id: string) => {
+    const shippedIn = widgetDefinition(id)?.shippedIn;
+    if (shippedIn) setAcknowledged(acknowledge(shippedIn));
+  }, []);
+  const pinOf = useCallback((id: string) => widgets.find((w) => w.box.id === id)?.pin, [widgets]);
+  const onRemove = useCallback(
+    (id: string) => {
+      const pin = pinOf(id);
+      if (pin) integrations().pins.remove(pin.id);
+      else hideWidget(id);
+    },
+    [hideWidget, pinOf],
+  );
 
   const layouts = useMemo(() => ({ lg: shown.lg, md: shown.md, sm: shown.sm }), [shown]);
   const onScreen = widgets.filter((w) => visible.has(w.box.id));
@@ -234,6 +253,7 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
       {Top ? createElement(Top) : null}
       <div className="wsg__scroll">
         <div ref={containerRef} className="wsg__grid">
+          {mounted && (
           <ResponsiveGridLayout
             width={width}
             breakpoint={widthClass}
@@ -259,17 +279,14 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
                     isNew={isWidgetNew(def?.shippedIn, acknowledged, now)}
                     locked={locked}
                     highlight={focus?.id === box.id ? focus.kind : null}
-                    onAcknowledge={() => def?.shippedIn && onAcknowledge(def.shippedIn)}
-                    onRemove={() => {
-                      const pin = widgets.find((w) => w.box.id === box.id)?.pin;
-                      if (pin) integrations().pins.remove(pin.id);
-                      else hideWidget(box.id);
-                    }}
+                    onAcknowledge={onAcknowledge}
+                    onRemove={onRemove}
                   />
                 </div>
               );
             })}
           </ResponsiveGridLayout>
+          )}
         </div>
       </div>
       <footer className="wsg__footer">

@@ -1,6 +1,6 @@
 // The frame every dashboard widget gets: a header that is the drag handle, the NEW badge, remove
 // with confirmation, and a crash view that keeps a failure inside the widget.
-import { createElement, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { createElement, memo, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { createPortal } from 'react-dom';
 import { GripVertical, X } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
@@ -31,11 +31,21 @@ export interface WidgetFrameProps {
   isNew: boolean;
   locked: boolean;
   highlight: 'highlight' | 'spotlight' | null;
-  onAcknowledge(): void;
-  onRemove(): void;
+  onAcknowledge(widgetId: string): void;
+  onRemove(widgetId: string): void;
 }
 
-export function WidgetFrame({ widgetId, title, transparent, isNew, locked, highlight, onAcknowledge, onRemove }: WidgetFrameProps) {
+/** Redrawn only when its own props change: a board holds dozens of these. */
+export const WidgetFrame = memo(function WidgetFrame({
+  widgetId,
+  title,
+  transparent,
+  isNew,
+  locked,
+  highlight,
+  onAcknowledge,
+  onRemove,
+}: WidgetFrameProps) {
   const language = useLanguage();
   const [confirming, setConfirming] = useState(false);
   useSyncExternalStore(subscribeWidgetBodies, widgetBodiesVersion);
@@ -56,7 +66,7 @@ export function WidgetFrame({ widgetId, title, transparent, isNew, locked, highl
       data-widget-id={widgetId}
       data-testid={`widget-${widgetId}`}
       aria-label={title}
-      onPointerDownCapture={isNew ? onAcknowledge : undefined}
+      onPointerDownCapture={isNew ? () => onAcknowledge(widgetId) : undefined}
     >
       {transparent ? (
         <div className={`wsg-widget__strip ${locked ? '' : DRAG_HANDLE_CLASS}`} />
@@ -64,7 +74,7 @@ export function WidgetFrame({ widgetId, title, transparent, isNew, locked, highl
         <header className={`wsg-widget__header ${locked ? '' : DRAG_HANDLE_CLASS}`}>
           <h3 className="wsg-widget__title">{title}</h3>
           {isNew && (
-            <button type="button" className="wsg-new" onClick={onAcknowledge}>
+            <button type="button" className="wsg-new" onClick={() => onAcknowledge(widgetId)}>
               {text(DASHBOARD_TEXT.newBadge)}
             </button>
           )}
@@ -104,7 +114,7 @@ export function WidgetFrame({ widgetId, title, transparent, isNew, locked, highl
               className="btn btn--danger"
               onClick={() => {
                 setConfirming(false);
-                onRemove();
+                onRemove(widgetId);
               }}
             >
               {text(DASHBOARD_TEXT.remove)}
@@ -115,4 +125,4 @@ export function WidgetFrame({ widgetId, title, transparent, isNew, locked, highl
         )}
     </section>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Keyboard, X } from 'lucide-react';
 import { pick, platformFlags, useLanguage } from '../../core';
 import { Modal } from '../../ui';
@@ -12,11 +12,16 @@ export function CheatSheet() {
   const [text, setText] = useState('');
   const mod = platformFlags.modifierSymbol;
   const sections = useMemo(() => filterSheet(cheatSheetSections(mod, language), text), [mod, language, text]);
-  if (!open) return null;
-  const close = () => {
+  const search = useRef<HTMLInputElement>(null);
+  // The dialog takes the focus when it opens; the search field takes it back.
+  useEffect(() => {
+    if (open) search.current?.focus();
+  }, [open]);
+  const close = useCallback(() => {
     setText('');
     useCheatSheetStore.getState().close();
-  };
+  }, []);
+  if (!open) return null;
 
   return (
     <Modal onClose={close} labelledBy="cheat-sheet-title" className="wss">
@@ -29,8 +34,8 @@ export function CheatSheet() {
         </button>
       </div>
       <input
+        ref={search}
         className="wss__search"
-        autoFocus
         placeholder={pick(T.search, language)}
         value={text}
         onChange={(event) => setText(event.target.value)}

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { Pencil, Trash2 } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
 import { Modal } from '../../ui';
@@ -13,6 +13,14 @@ export function ManageWorkspacesDialog({ onClose }: { onClose(): void }) {
   const [editing, setEditing] = useState<{ id: string; draft: string } | null>(null);
   const [confirming, setConfirming] = useState<string | null>(null);
 
+  const editingId = editing?.id ?? null;
+  const input = useRef<HTMLInputElement>(null);
+  // The dialog refocuses itself when its close action changes; the name field takes the focus back.
+  useEffect(() => {
+    if (editingId) input.current?.focus();
+  }, [editingId]);
+  const cancelEdit = useCallback(() => setEditing(null), []);
+
   const save = () => {
     if (!editing || !editing.draft.trim()) return;
     useWorkspaceStore.getState().rename(editing.id, editing.draft);
@@ -21,7 +29,7 @@ export function ManageWorkspacesDialog({ onClose }: { onClose(): void }) {
 
   return (
     // While a name is being edited, Escape ends the edit instead of closing the dialog.
-    <Modal onClose={editing ? () => setEditing(null) : onClose} labelledBy="manage-workspaces-title" className="wsw-dialog wsw-dialog--wide">
+    <Modal onClose={editingId ? cancelEdit : onClose} labelledBy="manage-workspaces-title" className="wsw-dialog wsw-dialog--wide">
       <h2 id="manage-workspaces-title">{pick(T.manageTitle, language)}</h2>
       {workspaces.length === 0 ? (
         <p className="wsw-dialog__muted">{pick(T.manageEmpty, language)}</p>
@@ -35,8 +43,8 @@ export function ManageWorkspacesDialog({ onClose }: { onClose(): void }) {
                 <Icon size={15} aria-hidden />
                 {isEditing ? (
                   <input
+                    ref={input}
                     className="wsw-manage__input"
-                    autoFocus
                     maxLength={NAME_LIMIT}
                     value={editing.draft}
                     aria-label={pick(T.newName, language)}

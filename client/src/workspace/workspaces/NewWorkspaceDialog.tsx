@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { pick, useLanguage } from '../../core';
 import { Modal } from '../../ui';
 import { WORKSPACE_ICONS } from './icons';
@@ -15,6 +15,9 @@ export function NewWorkspaceDialog({ onClose }: { onClose(): void }) {
   const [snapshot, setSnapshot] = useState(true);
   const [activate, setActivate] = useState(true);
   const trimmed = name.trim();
+  const nameField = useRef<HTMLInputElement>(null);
+  // The dialog focuses itself on open; the name field takes the focus after it.
+  useEffect(() => nameField.current?.focus(), []);
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -36,7 +39,7 @@ export function NewWorkspaceDialog({ onClose }: { onClose(): void }) {
           <label htmlFor="new-workspace-name">{pick(T.newName, language)}</label>
           <input
             id="new-workspace-name"
-            autoFocus
+            ref={nameField}
             maxLength={NAME_LIMIT}
             placeholder={pick(T.newNamePlaceholder, language)}
             value={name}

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { pick, track, useLanguage } from '../../core';
 import { Modal } from '../../ui';
 import { showToast } from '../toasts/toast';
@@ -13,6 +13,7 @@ const OFFERED = DASHBOARD_TEMPLATES.filter((t) => (OFFERED_TEMPLATE_IDS as reado
 export function TemplatePicker({ onClose }: { onClose(): void }) {
   const language = useLanguage();
   const [chosen, setChosen] = useState<DashboardTemplate | null>(null);
+  const back = useCallback(() => setChosen(null), []);
   const name = (t: DashboardTemplate) => pick({ en: t.name, es: t.nameEs }, language);
 
   const apply = (template: DashboardTemplate, createWorkspace: boolean) => {
@@ -29,13 +30,13 @@ export function TemplatePicker({ onClose }: { onClose(): void }) {
   };
 
   return (
-    <Modal onClose={chosen ? () => setChosen(null) : onClose} labelledBy="template-picker-title" className="wsw-dialog wsw-dialog--wide">
+    <Modal onClose={chosen ? back : onClose} labelledBy="template-picker-title" className="wsw-dialog wsw-dialog--wide">
       {chosen ? (
         <>
           <h2 id="template-picker-title">{fill(pick(T.confirmTitle, language), { name: name(chosen) })}</h2>
           <p className="wsw-dialog__muted">{pick(T.confirmText, language)}</p>
           <div className="confirm-dialog__actions">
-            <button type="button" className="btn btn--ghost" onClick={() => setChosen(null)}>
+            <button type="button" className="btn btn--ghost" onClick={back}>
               {pick(T.back, language)}
             </button>
             <button type="button" className="btn btn--secondary" onClick={() => apply(chosen, true)}>

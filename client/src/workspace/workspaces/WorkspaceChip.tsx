@@ -124,10 +124,12 @@ export function WorkspaceChip() {
   );
 }
 
+const closeDialog = () => useWorkspaceDialogStore.getState().show(null);
+
 /** The dialogs of the switcher, mounted once with the frame. */
 export function WorkspaceDialogs() {
   const dialog = useWorkspaceDialogStore((s) => s.dialog);
-  const close = () => useWorkspaceDialogStore.getState().show(null);
+  const close = closeDialog;
   if (dialog === 'new') return <NewWorkspaceDialog onClose={close} />;
   if (dialog === 'manage') return <ManageWorkspacesDialog onClose={close} />;
   if (dialog === 'templates') return <TemplatePicker onClose={close} />;

@@ -1,17 +1,17 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useWorkspaceStore } from './useWorkspaceStore';
+import * as operations from './operations';
 
 const KEY = 'vexa:workspaces-v2';
 const ACTIVE = 'vexa:workspaces-active-v2';
 const LAYOUT = 'vexa:dashboard-layout-v14';
 const GROUPS = 'vexa:watchlist-groups-v1';
 
-/** A fresh copy of the feature's modules over the storage as it is now. */
+/** The store read again from the storage as it is now, as at a start of the client. */
 async function load() {
-  vi.resetModules();
-  const store = await import('./useWorkspaceStore');
-  const operations = await import('./operations');
-  return { ...store, ...operations };
+  useWorkspaceStore.getState().reload();
+  return { useWorkspaceStore, ...operations };
 }
 
 function toasts(): Array<{ kind: string; message: string }> {
@@ -27,18 +27,18 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('loading', () => {
   it('creates the two desks on a first run, but not when the user emptied the list', async () => {
-    let { useWorkspaceStore } = await load();
+    await load();
     expect(useWorkspaceStore.getState().workspaces.map((w) => w.name)).toEqual(['Macro desk', 'Crypto trader']);
     expect(JSON.parse(localStorage.getItem(KEY)!)).toHaveLength(2);
     localStorage.setItem(KEY, '[]');
-    ({ useWorkspaceStore } = await load());
+    await load();
     expect(useWorkspaceStore.getState().workspaces).toEqual([]);
   });
 
   it('keeps the valid records and an active id only when it names one of them', async () => {
     localStorage.setItem(KEY, JSON.stringify([record('a', 'A'), { id: 'b', name: 'B', updatedAt: 1, snapshot: {} }]));
     localStorage.setItem(ACTIVE, 'b');
-    const { useWorkspaceStore } = await load();
+    await load();
     expect(useWorkspaceStore.getState().workspaces.map((w) => w.id)).toEqual(['a']);
     expect(useWorkspaceStore.getState().activeWorkspaceId).toBeNull();
   });
@@ -48,7 +48,7 @@ describe('store operations', () => {
   beforeEach(() => localStorage.setItem(KEY, JSON.stringify([record('a', 'Alpha'), record('b', 'Beta')])));
 
   it('refuses an over-cap snapshot with the cap message and keeps the list', async () => {
-    const { useWorkspaceStore } = await load();
+    await load();
     const seen = toasts();
     const id = useWorkspaceStore.getState().createWorkspace('Big', { snapshot: { templateId: 'x'.repeat(262_144) } });
     expect(id).toBe('');
@@ -59,7 +59,7 @@ describe('store operations', () => {
   });
 
   it('names a blank workspace, merges snapshots field by field, and deletes the active one', async () => {
-    const { useWorkspaceStore } = await load();
+    await load();
     const s = () => useWorkspaceStore.getState();
     const id = s().createWorkspace('   ', { icon: 'Zap', snapshot: { templateId: 't', watchlistSymbols: ['A'] }, activate: true });
     expect(id).toMatch(/^ws-\d+-\d+$/);
@@ -80,7 +80,7 @@ describe('store operations', () => {
   });
 
   it('does not announce a save that the storage refused', async () => {
-    const { useWorkspaceStore, saveCurrentWorkspace } = await load();
+    const { saveCurrentWorkspace } = await load();
     useWorkspaceStore.getState().switchTo('a');
     const saved = vi.fn();
     window.addEventListener('vexa:workspace-saved', saved);
@@ -106,7 +106,7 @@ describe('activation and templates', () => {
     localStorage.setItem(LAYOUT, JSON.stringify({ lg: [{ i: 'news', x: 0, y: 0, w: 3, h: 7 }] }));
     localStorage.setItem(GROUPS, JSON.stringify([{ id: 'g1', name: 'Main', symbols: ['AAPL', 'MSFT'] }]));
     localStorage.setItem(KEY, JSON.stringify([record('a', 'No layout', { watchlistSymbols: [] }), record('b', 'Seeded', { watchlistSymbols: ['BTC-USD'] })]));
-    const { useWorkspaceStore, activateWorkspace, detachWorkspace } = await load();
+    const { activateWorkspace, detachWorkspace } = await load();
     activateWorkspace('a');
     expect(useWorkspaceStore.getState().activeWorkspaceId).toBe('a');
     expect(JSON.parse(localStorage.getItem(GROUPS)!)[0].symbols).toEqual(['AAPL', 'MSFT']);
@@ -120,7 +120,7 @@ describe('activation and templates', () => {
 
   it('reuses the workspace made from a template, even after a rename', async () => {
     localStorage.setItem(KEY, '[]');
-    const { useWorkspaceStore, applyDashboardTemplate } = await load();
+    const { applyDashboardTemplate } = await load();
     const first = applyDashboardTemplate('macro', { createWorkspace: true })!;
     useWorkspaceStore.getState().rename(first.workspaceId!, 'My macro');
     useWorkspaceStore.getState().switchTo(null);

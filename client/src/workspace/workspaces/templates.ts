@@ -1,6 +1,7 @@
 // The preset desks: a widget arrangement, an icon and an optional watchlist to start from.
 import { deriveLayoutSet } from '../dashboard/layoutMath';
 import type { LayoutSet, WidgetBox } from '../dashboard/layoutTypes';
+import { WIDGET_CATALOGUE } from '../dashboard/widgetRegistry';
 
 export interface DashboardTemplate {
   id: string;
@@ -112,6 +113,11 @@ export function findTemplate(id: string): DashboardTemplate | undefined {
   return DASHBOARD_TEMPLATES.find((t) => t.id === id);
 }
 
+/**
+ * A template's layout set. The catalogue widgets it leaves out are listed as hidden, so that the
+ * merge with the catalogue on the next load does not pile them under the desk.
+ */
 export function templateLayoutSet(template: DashboardTemplate): LayoutSet {
-  return deriveLayoutSet(template.layout);
+  const used = new Set(template.layout.map((box) => box.id));
+  return { ...deriveLayoutSet(template.layout), hidden: WIDGET_CATALOGUE.map((w) => w.id).filter((id) => !used.has(id)) };
 }
