@@ -11,6 +11,7 @@ AppContext build_context() {
       .files = assets::FileTable(assets::embedded_files()),
       .content_security_policy =
           security::content_security_policy(deployment, assets::inline_script_hashes()),
+      .capability = channel::main_window_capability(),
   };
 }
 

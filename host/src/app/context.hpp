@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/file_table.hpp"
+#include "channel/capability.hpp"
 #include "config/deployment.hpp"
 
 namespace vexa::host::app {
@@ -12,6 +13,7 @@ struct AppContext {
   const config::Deployment& deployment;
   assets::FileTable files;
   std::string content_security_policy;
+  channel::Capability capability;
 };
 
 AppContext build_context();

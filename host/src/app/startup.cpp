@@ -2,19 +2,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/big_stack.hpp"
+#include "app/builder.hpp"
 #include "app/context.hpp"
+#include "app/host_runtime.hpp"
 #include "app/launch_options.hpp"
 #include "crash/crash_reporter.hpp"
 #include "platform/linux/shell.hpp"
 
 namespace vexa::host::app {
 
+namespace {
+
+// Where this process's program is, read before anything (an update) can replace the file.
+std::filesystem::path current_executable(const char* argv0) {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::absolute(argv0, ec);
+  return path;
+}
+
+}  // namespace
+
 int run(int argc, char** argv) {
+  // 1. The crash reporter, in front of whatever handlers are installed.
   crash::install();
 
   const std::vector<std::string> args(argv, argv + argc);
@@ -26,7 +42,11 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "vexa-terminal: --automation ignored: not started by WebKitWebDriver\n");
   }
 
-  // Built once, on a thread of its own with a large stack, before anything reads it.
+  // 2-5. Plugins in order (updater, deep link, process, store, opener, HTTP), the set-up step (menu, then
+  // Apple sign-in) and the menu listener.
+  Builder builder = product_builder();
+
+  // 6. The application context, built once on a thread of its own with a large stack.
   std::optional<AppContext> context;
   const auto outcome = run_with_stack(kContextStackSize, [&context] { context.emplace(build_context()); });
   if (!outcome) throw crash::Panic(outcome.error().message);
@@ -36,12 +56,13 @@ int run(int argc, char** argv) {
     return 101;
   }
 
-  // GApplication forwards the remaining arguments (deep links) to the running instance, if there is one.
+  // 7. The event loop on this thread. GApplication hands the deep links on the command line to the running
+  // instance when there is one, and this process then ends.
   std::vector<char*> forwarded{argv[0]};
   for (auto& url : options.urls) forwarded.push_back(url.data());
   forwarded.push_back(nullptr);
-
-  platform::Shell shell(*context, options, automation);
+  platform::Shell shell(*context, builder, LaunchInfo{current_executable(argv[0]), args, options.urls},
+                        automation);
   const int status = shell.run(static_cast<int>(forwarded.size() - 1), forwarded.data());
   if (status != 0) std::fprintf(stderr, "vexa-terminal: an error occurred while running the application\n");
   return status;

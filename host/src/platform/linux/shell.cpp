@@ -1,30 +1,69 @@
 #include "platform/linux/shell.hpp"
 
-#include <chrono>
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "config/app_info.hpp"
+#include "i18n/texts.hpp"
+#include "platform/linux/apple_auth_unavailable.hpp"
+#include "platform/linux/main_thread.hpp"
+#include "plugins/app/core_plugin.hpp"
+#include "plugins/apple_signin/auth_platform.hpp"
+#include "plugins/updater/version.hpp"
+#include "plugins/window/window_plugin.hpp"
 
 namespace vexa::host::platform {
 
 namespace {
 
-std::string data_dir(const char* base) {
-  return std::string(base) + "/" + std::string(config::kExecutableName);
+std::string under(const char* base, const char* leaf = nullptr) {
+  std::string path = std::string(base) + "/" + std::string(config::kExecutableName);
+  if (leaf != nullptr) path += std::string("/") + leaf;
+  return path;
+}
+
+std::string webkit_version() {
+  return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+         std::to_string(webkit_get_micro_version());
 }
 
 }  // namespace
 
-Shell::Shell(const app::AppContext& context, app::LaunchOptions options, bool automation)
+// The set-up step's view of the running application.
+class Shell::Setup : public app::SetupContext {
+ public:
+  explicit Setup(Shell& shell) : shell_(shell) {}
+  Status install_menu(const std::vector<menu::Menu>& menus) override {
+    // The menu outlives this set-up context: its actions talk to the shell itself.
+    Shell* shell = &shell_;
+    return shell_.menu_.install(shell_.app_, menus,
+                                [shell](const menu::MenuItem& item) { shell->on_menu_item(item); });
+  }
+  Status register_plugin(std::unique_ptr<plugins::Plugin> plugin) override {
+    plugin->attach(shell_.runtime_->router(), *shell_.runtime_);
+    shell_.builder_.plugins().push_back(std::move(plugin));
+    return ok_status();
+  }
+
+ private:
+  Shell& shell_;
+};
+
+Shell::Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch, bool automation)
     : context_(context),
-      options_(std::move(options)),
+      builder_(builder),
+      launch_(std::move(launch)),
       automation_(automation),
       scheme_(context.files, context.content_security_policy) {}
 
 Shell::~Shell() {
   window_.reset();
-  if (content_ != nullptr) g_object_unref(content_);
+  channel_.reset();
+  windows_.reset();
+  runtime_.reset();
   if (web_context_ != nullptr) g_object_unref(web_context_);
   if (app_ != nullptr) g_object_unref(app_);
 }
@@ -32,51 +71,165 @@ Shell::~Shell() {
 int Shell::run(int argc, char** argv) {
   const std::string id(config::kIdentifier);
   app_ = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+  g_signal_connect(app_, "startup", G_CALLBACK(&Shell::on_startup), this);
   g_signal_connect(app_, "command-line", G_CALLBACK(&Shell::on_command_line), this);
-  return g_application_run(G_APPLICATION(app_), argc, argv);
+  g_signal_connect(app_, "shutdown", G_CALLBACK(&Shell::on_shutdown), this);
+  const int status = g_application_run(G_APPLICATION(app_), argc, argv);
+  return failed_ ? 1 : status;
 }
 
-int Shell::on_command_line(GApplication*, GApplicationCommandLine* line, gpointer self) {
-  auto* shell = static_cast<Shell*>(self);
-  if (!g_application_command_line_get_is_remote(line)) {
-    shell->start_primary();
-  } else if (shell->window_) {
-    shell->window_->present();
-  }
-  return 0;
+void Shell::fail(const std::string& message) {
+  std::fprintf(stderr, "vexa-terminal: start-up failed: %s\n", message.c_str());
+  failed_ = true;
+  g_application_quit(G_APPLICATION(app_));
 }
 
-void Shell::create_web_context() {
-  const std::string data = data_dir(g_get_user_data_dir()) + "/webview";
-  const std::string cache = data_dir(g_get_user_cache_dir());
-  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+// Runs in the primary instance only, once, when the application is ready.
+void Shell::on_startup(GApplication*, gpointer self) { static_cast<Shell*>(self)->start(); }
+
+void Shell::start() {
+  if (started_) return;
+  started_ = true;
+  plugins::apple_signin::install_platform(std::make_shared<AppleAuthUnavailable>());
+
+  WebKitWebsiteDataManager* data_manager =
+      webkit_website_data_manager_new("base-data-directory", under(g_get_user_data_dir(), "webview").c_str(),
+                                      "base-cache-directory", under(g_get_user_cache_dir()).c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   scheme_.register_on(web_context_);
-
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(&Shell::on_automation_started), this);
   }
+
+  runtime_ = std::make_unique<app::HostRuntime>(context_, launch_, &post_to_main, webkit_version());
+  windows_ =
+      std::make_unique<WindowController>(web_context_, automation_, context_.deployment.development_build);
+  runtime_->set_platform(windows_.get(), &opener_);
+
+  // The shell's own commands, then the plugins in their registration order.
+  plugins::app::CorePlugin core;
+  core.attach(runtime_->router(), *runtime_);
+  plugins::window::WindowPlugin window;
+  window.attach(runtime_->router(), *runtime_);
+  for (auto& plugin : builder_.plugins()) plugin->attach(runtime_->router(), *runtime_);
+
+  if (builder_.setup_step()) {
+    Setup setup(*this);
+    if (auto done = builder_.setup_step()(setup); !done) return fail(done.error().message);
+  }
+
+  // A terminal's Ctrl+C or a service manager's stop ends the host the regular way (stores saved).
+  const auto quit = [](gpointer app) -> gboolean {
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
+  };
+  g_unix_signal_add(SIGINT, quit, app_);
+  g_unix_signal_add(SIGTERM, quit, app_);
 }
 
-void Shell::start_primary() {
+int Shell::on_command_line(GApplication*, GApplicationCommandLine* line, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->failed_) return 1;
+  if (!g_application_command_line_get_is_remote(line)) {
+    shell->open_main_window();
+    return 0;
+  }
+  // A later launch: its deep links go to this window, and it exits.
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(line, &argc);
+  std::vector<std::string> urls;
+  for (int i = 1; i < argc; ++i) urls.emplace_back(argv[i]);
+  g_strfreev(argv);
+  shell->runtime_->deliver_deep_links(urls);
+  return 0;
+}
+
+void Shell::open_main_window() {
   if (window_) return;
-  create_web_context();
-  content_ = webkit_user_content_manager_new();
-  window_ = std::make_unique<MainWindow>(app_, web_context_, content_, automation_,
+  channel_ = std::make_unique<ChannelBinding>(runtime_->router(), runtime_->events());
+  WebKitUserContentManager* content = channel_->content_manager(runtime_->page_scripts());
+  window_ = std::make_unique<MainWindow>(app_, web_context_, content, menu_.model(), automation_,
                                          context_.deployment.development_build);
+  channel_->attach_view(window_->view());
+  windows_->set_main(window_.get());
   g_signal_connect(window_->view(), "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
+  std::fprintf(stderr, "vexa-terminal: %s %s starting from %s\n", std::string(config::kProductName).c_str(),
+               std::string(config::kVersion).c_str(), launch_.executable.c_str());
   window_->load_start_page();
   window_->present();
+}
+
+void Shell::on_shutdown(GApplication*, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->runtime_) {
+    shell->runtime_->run_shutdown_tasks();
+    shell->runtime_->resources().close_all();
+  }
+  if (shell->windows_) shell->windows_->set_main(nullptr);
+}
+
+void Shell::on_menu_item(const menu::MenuItem& item) {
+  // Every choice is a menu event; the standard items also do what the system does for them.
+  if (builder_.menu_handler()) builder_.menu_handler()(item.id, *runtime_);
+  if (!window_) return;
+  WebKitWebView* view = window_->view();
+  GtkWindow* window = window_->window();
+  switch (item.role) {
+    case menu::Role::about: {
+      const std::string name(config::kProductName);
+      const std::string version(config::kVersion);
+      const std::string comments(i18n::text(i18n::Text::about_comments, i18n::system_language()));
+      gtk_show_about_dialog(window, "program-name", name.c_str(), "version", version.c_str(), "comments",
+                            comments.c_str(), nullptr);
+      break;
+    }
+    case menu::Role::quit:
+      g_application_quit(G_APPLICATION(app_));
+      break;
+    case menu::Role::undo:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
+      break;
+    case menu::Role::redo:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
+      break;
+    case menu::Role::cut:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
+      break;
+    case menu::Role::copy:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+      break;
+    case menu::Role::paste:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+      break;
+    case menu::Role::select_all:
+      webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      break;
+    case menu::Role::minimize:
+      gtk_window_iconify(window);
+      break;
+    case menu::Role::maximize:
+      (void)windows_->toggle_maximize("main");
+      break;
+    case menu::Role::close_window:
+      gtk_window_close(window);
+      break;
+    case menu::Role::custom:
+    case menu::Role::separator:
+      break;
+  }
 }
 
 void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   const std::string name(config::kExecutableName);
   webkit_application_info_set_name(info, name.c_str());
-  webkit_application_info_set_version(info, 1, 0, 30);
+  if (const auto version = plugins::updater::Version::parse(config::kVersion)) {
+    webkit_application_info_set_version(info, static_cast<guint64>(version->major),
+                                        static_cast<guint64>(version->minor),
+                                        static_cast<guint64>(version->patch));
+  }
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(&Shell::on_create_automation_view), self);

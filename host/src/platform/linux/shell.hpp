@@ -5,43 +5,62 @@
 
 #include <memory>
 
+#include "app/builder.hpp"
 #include "app/context.hpp"
-#include "app/launch_options.hpp"
+#include "app/host_runtime.hpp"
+#include "platform/linux/app_menu.hpp"
+#include "platform/linux/channel_binding.hpp"
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/scheme_handler.hpp"
+#include "platform/linux/system_opener.hpp"
+#include "platform/linux/window_controller.hpp"
 
 namespace vexa::host::platform {
 
-// The Linux application shell: one GtkApplication (single instance over D-Bus), one web context serving the
-// embedded client, one main window.
+// The Linux application shell: one GtkApplication (single instance over D-Bus, later launches hand their deep
+// links to this one), one web context serving the embedded client, one main window with the command channel.
 class Shell {
  public:
-  Shell(const app::AppContext& context, app::LaunchOptions options, bool automation);
+  Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch, bool automation);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
+  // Runs the event loop on this (the main) thread until the application quits; the exit status.
   int run(int argc, char** argv);
 
  private:
+  class Setup;
+  static void on_startup(GApplication* app, gpointer self);
   static int on_command_line(GApplication* app, GApplicationCommandLine* line, gpointer self);
+  static void on_shutdown(GApplication* app, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_create_automation_view(WebKitAutomationSession* session, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
-  void start_primary();
-  void create_web_context();
+  void start();
+  void open_main_window();
+  void on_menu_item(const menu::MenuItem& item);
+  void fail(const std::string& message);
 
   const app::AppContext& context_;
-  app::LaunchOptions options_;
+  app::Builder& builder_;
+  app::LaunchInfo launch_;
   bool automation_;
+  bool failed_ = false;
+  bool started_ = false;
+  bool painted_logged_ = false;
+
   GtkApplication* app_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
   SchemeHandler scheme_;
+  SystemOpener opener_;
+  std::unique_ptr<app::HostRuntime> runtime_;
+  std::unique_ptr<WindowController> windows_;
+  std::unique_ptr<ChannelBinding> channel_;
+  AppMenu menu_;
   std::unique_ptr<MainWindow> window_;
-  bool painted_logged_ = false;
 };
 
 }  // namespace vexa::host::platform

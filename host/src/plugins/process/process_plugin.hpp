@@ -1,0 +1,18 @@
+#pragma once
+
+#include "plugins/host_services.hpp"
+
+namespace vexa::host::plugins::process {
+
+// "restart": the same executable as a fresh process, after the host saved what it holds. There is no exit
+// command for the page.
+class ProcessPlugin : public Plugin {
+ public:
+  std::string_view name() const override { return "process"; }
+  void attach(channel::Router& router, HostServices& host) override;
+};
+
+// Replaces this process with a fresh run of `executable` with `arguments`; returns only on failure.
+Status restart_process(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
+
+}  // namespace vexa::host::plugins::process
