@@ -1,10 +1,10 @@
 // The page's command channel in the real host: the capability, the HTTP scope, the menu event, deep links
 // from a second launch, and external links handed to the desktop's handler.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { expect, test } from '@playwright/test';
-import { BACKEND_URL, HOST_BINARY } from '../support/addresses';
+import { BACKEND_URL, HOST_BINARY, REPO_ROOT } from '../support/addresses';
 import { hostHome, launchHost, type RunningHost } from './host';
 import { waitFor } from './webdriver';
 
@@ -126,6 +126,15 @@ test('a second launch with a vexa:// link hands it to the running window and exi
     return seen.length > 0 ? seen : undefined;
   });
   expect(links).toEqual([['vexa://brokerage/callback']]);
+
+  // The desktop entry makes the desktop hand vexa:// links to the host the same way.
+  execFileSync(path.join(REPO_ROOT, 'host', 'tools', 'install-desktop-entry'), [HOST_BINARY], { env: host.env });
+  execFileSync('gio', ['open', 'vexa://attribution?token=e2e-token'], { env: host.env });
+  const both = await waitFor('the link opened by the desktop', async () => {
+    const seen = await host.session.execute<string[][]>('return window.__deepLinks');
+    return seen.length > 1 ? seen : undefined;
+  });
+  expect(both[1]).toEqual(['vexa://attribution?token=e2e-token']);
 });
 
 test('external links open in the desktop handler, not in the window', async () => {
