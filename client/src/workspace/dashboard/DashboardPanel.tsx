@@ -1,7 +1,7 @@
 // The Dashboard panel: the widget grid with its layout kept per width class, the focus events,
 // and the footer with the "Dashboard settings" menu.
 import { createElement, useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { ResponsiveGridLayout, useContainerWidth, type Compactor, type Layout, type ResponsiveLayouts } from 'react-grid-layout';
+import { ReactGridLayout, useContainerWidth, type Compactor, type Layout } from 'react-grid-layout';
 import 'react-grid-layout/css/styles.css';
 import { pick, platformFlags, useLanguage } from '../../core';
 import { useWindowEvent } from '../events/windowEvents';
@@ -23,14 +23,16 @@ import {
   widthClassFor,
 } from './layoutMath';
 import { persistLayoutSet, readStandaloneLayout } from './layoutStorage';
-import { COLUMNS, ROW_HEIGHT, type LayoutItem, type LayoutSet, type WidgetBox } from './layoutTypes';
+import { COLUMNS, ROW_HEIGHT, WIDTH_CLASSES, type LayoutItem, type LayoutSet, type WidgetBox, type WidthClass } from './layoutTypes';
 import { acknowledge, isWidgetNew, readAcknowledged } from './newBadge';
 import { WidgetFrame, DRAG_HANDLE_CLASS } from './WidgetFrame';
 import { widgetDefinition } from './widgetRegistry';
 
-const BREAKPOINTS = { lg: 840, md: 600, sm: 0 };
 const MARGIN: [number, number] = platformFlags.isTouch ? [6, 6] : [4, 4];
 const PADDING: [number, number] = platformFlags.isTouch ? [8, 6] : [6, 4];
+const GRID_CONFIG = Object.fromEntries(
+  WIDTH_CLASSES.map((cls) => [cls, { cols: COLUMNS[cls], rowHeight: ROW_HEIGHT, margin: MARGIN, containerPadding: PADDING }]),
+) as Record<WidthClass, { cols: number; rowHeight: number; margin: [number, number]; containerPadding: [number, number] }>;
 export const HIGHLIGHT_MS = 1500;
 export const SPOTLIGHT_MS = 3000;
 const FIND_WIDGET_MS = 5000;
@@ -163,11 +165,11 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
   );
 
   const onLayoutChange = useCallback(
-    (current: Layout, all: ResponsiveLayouts) => {
+    (current: Layout) => {
       // A hidden panel measures 0 wide; what the grid reports then is no user's change.
       if (width <= 0) return;
       const cls = widthClassFor(width);
-      const reported = ((all[cls] ?? current) as LayoutItem[]).map(cleanItem);
+      const reported = (current as LayoutItem[]).map(cleanItem);
       const previous = shownRef.current;
       if (sameLayout(reported, previous[cls])) return;
       commit({ ...previous, [cls]: reported });
@@ -245,7 +247,6 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
     [hideWidget, pinOf],
   );
 
-  const layouts = useMemo(() => ({ lg: shown.lg, md: shown.md, sm: shown.sm }), [shown]);
   const onScreen = widgets.filter((w) => visible.has(w.box.id));
 
   return (
@@ -253,16 +254,14 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
       {Top ? createElement(Top) : null}
       <div className="wsg__scroll">
         <div ref={containerRef} className="wsg__grid">
+          {/* One grid per width class, made afresh when the class changes: the grid keeps no state
+              of its own across classes, so the lists here stay the only truth. */}
           {mounted && (
-          <ResponsiveGridLayout
+          <ReactGridLayout
+            key={widthClass}
             width={width}
-            breakpoint={widthClass}
-            breakpoints={BREAKPOINTS}
-            cols={COLUMNS}
-            layouts={layouts}
-            rowHeight={ROW_HEIGHT}
-            margin={MARGIN}
-            containerPadding={PADDING}
+            gridConfig={GRID_CONFIG[widthClass]}
+            layout={shown[widthClass]}
             compactor={compactor}
             dragConfig={{ enabled: !locked, handle: `.${DRAG_HANDLE_CLASS}` }}
             resizeConfig={{ enabled: !locked }}
@@ -285,7 +284,7 @@ export function DashboardPanel({ panelId }: { panelId: string }) {
                 </div>
               );
             })}
-          </ResponsiveGridLayout>
+          </ReactGridLayout>
           )}
         </div>
       </div>

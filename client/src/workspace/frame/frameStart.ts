@@ -1,9 +1,9 @@
 // Work the frame does once it is shown: the rail's first opening, auto-collapse on resize, the
 // backup's access to the live stores, and the application-level handler for asset notes.
-import { useEffect } from 'react';
+import { useEffect, useLayoutEffect } from 'react';
 import { registerBackupAccessor, type BackupAccessors } from '../../core';
 import { classifySymbol } from '../../market';
-import { sendIntent, sendWindowEvent, useWindowEvent } from '../events/windowEvents';
+import { clearHeldIntents, sendIntent, sendWindowEvent, useWindowEvent } from '../events/windowEvents';
 import { useLayoutStore } from '../layout/useLayoutStore';
 import { WORKSPACE_KEYS } from '../storage';
 import { useWorkspaceStore } from '../workspaces/useWorkspaceStore';
@@ -21,8 +21,11 @@ function openRailOnce(): void {
 }
 
 function useAutoCollapse(): void {
-  useEffect(() => {
+  // Before the first paint, so that the dock does not open at one width and jump to another.
+  useLayoutEffect(() => {
     useLayoutStore.getState().autoCollapse(window.innerWidth);
+  }, []);
+  useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | null = null;
     const onResize = () => {
       if (timer) clearTimeout(timer);
@@ -68,13 +71,17 @@ const widthsAccessor: BackupAccessors['sidebarWidths'] = {
 };
 
 export function useFrameStart(): void {
-  useEffect(() => {
+  useLayoutEffect(() => {
     openRailOnce();
   }, []);
   useAutoCollapse();
   useEffect(() => {
     const undo = [registerBackupAccessor('workspaces', workspacesAccessor), registerBackupAccessor('sidebarWidths', widthsAccessor)];
-    return () => undo.forEach((u) => u());
+    return () => {
+      undo.forEach((u) => u());
+      // Leaving the signed-in window (sign-out): nothing meant for this session may reach the next.
+      clearHeldIntents();
+    };
   }, []);
 
   // "/note" and other senders: open the asset with its notes, then hand the text to the notes
