@@ -12,19 +12,32 @@ ApiService::ApiService(http::CorsPolicy cors, std::size_t default_body_limit)
 
 std::size_t ApiService::body_limit(const http::Request& head) const {
   auto match = router_.match(head.method, head.path);
-  if (match.options && match.options->body_limit != http::default_body_limit) return match.options->body_limit;
+  if (match.options && match.options->body_limit != http::default_body_limit)
+    return match.options->body_limit;
   return default_body_limit_;
 }
 
 http::Response ApiService::refuse(const http::Request& head, int status) const {
   http::Response r;
   switch (status) {
-    case 400: r = http::error_response(head, 400, "bad_request", http::errors::bad_request); break;
-    case 404: r = http::error_response(head, 404, "not_found", http::errors::not_found); break;
-    case 405: r = http::error_response(head, 405, "method_not_allowed", http::errors::method_not_allowed); break;
-    case 413: r = http::error_response(head, 413, "payload_too_large", http::errors::payload_too_large); break;
-    case 431: r = http::error_response(head, 431, "headers_too_large", http::errors::headers_too_large); break;
-    default: r = http::error_response(head, status, "internal", http::errors::internal); break;
+    case 400:
+      r = http::error_response(head, 400, "bad_request", http::errors::bad_request);
+      break;
+    case 404:
+      r = http::error_response(head, 404, "not_found", http::errors::not_found);
+      break;
+    case 405:
+      r = http::error_response(head, 405, "method_not_allowed", http::errors::method_not_allowed);
+      break;
+    case 413:
+      r = http::error_response(head, 413, "payload_too_large", http::errors::payload_too_large);
+      break;
+    case 431:
+      r = http::error_response(head, 431, "headers_too_large", http::errors::headers_too_large);
+      break;
+    default:
+      r = http::error_response(head, status, "internal", http::errors::internal);
+      break;
   }
   cors_.decorate(head, r);
   return r;

@@ -1,5 +1,8 @@
 #include "app/application.hpp"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,15 +10,36 @@
 #include <thread>
 
 #include "app/api_service.hpp"
+#include "appconfig/dismissal_store.hpp"
+#include "appconfig/remote_config.hpp"
+#include "appconfig/routes.hpp"
+#include "auth/account_routes.hpp"
+#include "auth/accounts.hpp"
+#include "auth/dev_sign_in.hpp"
+#include "auth/identity_providers.hpp"
+#include "auth/provider_routes.hpp"
+#include "auth/sign_in_polls.hpp"
+#include "auth/sqlite_account_store.hpp"
+#include "dev/dev_routes.hpp"
 #include "http/access_log.hpp"
 #include "http/json.hpp"
 #include "http/server.hpp"
+#include "status/status.hpp"
+#include "storage/migrations.hpp"
+#include "storage/sqlite.hpp"
+#include "telemetry/routes.hpp"
+#include "telemetry/telemetry_store.hpp"
+#include "updates/releases.hpp"
+#include "updates/routes.hpp"
+#include "util/crypto.hpp"
 #include "web/static_site.hpp"
 
 namespace vexa::server::app {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr unsigned worker_threads = 4;
 
 std::string url_host(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -29,40 +53,98 @@ std::vector<std::string> web_origins(const std::string& host, unsigned short por
   return {"http://" + url_host(host) + ":" + p};
 }
 
-void register_core_routes(http::Router& router) {
-  router.add("GET", "/health", [](http::Request&) {
-    return http::json_response(200, http::Json{{"ok", true}, {"version", VEXA_VERSION}});
-  });
+// Each open event stream holds a descriptor: allow as many as the system lets this process have.
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+bool private_directory(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    http::log_line("cannot create " + dir.string() + ": " + ec.message());
+    return false;
+  }
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  return true;
 }
 
 }  // namespace
 
 int run(const config::Config& config, std::ostream& announce) {
-  std::error_code ec;
-  fs::create_directories(config.data_dir, ec);
-  if (ec) {
-    http::log_line("cannot create the data directory " + config.data_dir.string() + ": " + ec.message());
-    return 1;
-  }
+  // Everything this server writes (database, keys, mail) is for its owner only.
+  ::umask(077);
+  util::crypto_init();
+  raise_descriptor_limit();
   // The data directory holds keys and account data: owner only.
-  fs::permissions(config.data_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-
+  if (!private_directory(config.data_dir) || !private_directory(config.data_dir / "keys")) return 1;
+  std::error_code ec;
   if (config.web_root && !fs::is_directory(*config.web_root, ec)) {
     http::log_line("the web root is not a directory: " + config.web_root->string());
     return 1;
   }
 
+  std::unique_ptr<storage::Database> db;
+  try {
+    db = std::make_unique<storage::Database>(config.data_dir / "vexa.db", worker_threads + 2);
+    auto connection = db->acquire();
+    storage::migrate(*connection);
+  } catch (const storage::StorageError& e) {
+    http::log_line(std::string("cannot open the database: ") + e.what());
+    return 1;
+  }
+  auto signing_key = auth::load_or_create_key(config.data_dir / "keys" / "access-token.key");
+  if (!signing_key) {
+    http::log_line(signing_key.error().message);
+    return 1;
+  }
+
+  util::Clock clock = util::system_clock();
+  auth::SqliteAccountStore account_store(*db);
+  auth::Outbox outbox(config.data_dir / "outbox");
+  auth::AccountSettings account_settings;
+  account_settings.access_lifetime = config.access_token_lifetime;
+  auth::Accounts accounts(account_store, *signing_key, clock, account_settings, outbox);
+  auth::SignInPolls polls(clock);
+
+  // Provider sign-in: the local stand-in in development builds; no provider is reachable otherwise.
+  std::unique_ptr<auth::LocalIdentityIssuer> local_issuer;
+  std::unique_ptr<auth::IdentityProvider> google, apple;
+  if (config.dev) {
+    auto identity_key = auth::load_or_create_key(config.data_dir / "keys" / "local-identity.key");
+    if (!identity_key) {
+      http::log_line(identity_key.error().message);
+      return 1;
+    }
+    local_issuer = std::make_unique<auth::LocalIdentityIssuer>(*identity_key, clock);
+    google = std::make_unique<auth::LocalProvider>(*local_issuer, "google");
+    apple = std::make_unique<auth::LocalProvider>(*local_issuer, "apple");
+  } else {
+    google = std::make_unique<auth::UnavailableProvider>();
+    apple = std::make_unique<auth::UnavailableProvider>();
+  }
+
+  appconfig::SettingsFile app_settings(config.data_dir / "app-config.json");
+  appconfig::SqliteDismissalStore dismissals(*db);
+  updates::Releases releases(config.data_dir / "releases");
+  telemetry::SqliteTelemetryStore telemetry_store(*db);
+
   http::Limits limits;
   limits.read_timeout = config.read_timeout;
+  limits.heartbeat = config.stream_heartbeat;
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // Declared before the server: connections refer to them until the server is gone.
   std::unique_ptr<web::StaticSite> site;
   std::unique_ptr<ApiService> api;
-  http::Server server(limits, std::min(cores, 4u), 4);
+  std::unique_ptr<auth::ProviderSignIn> provider_sign_in;
+  http::Server server(limits, std::min(cores, 4u), worker_threads);
 
   std::optional<unsigned short> web_port;
   if (config.web_root) site = std::make_unique<web::StaticSite>(*config.web_root);
-
   std::vector<std::string> origins = config.allowed_origins.value_or(config::default_origins());
   // The web build's own origin is known once its port is bound, so it is bound before the API.
   if (site) {
@@ -75,16 +157,38 @@ int run(const config::Config& config, std::ostream& announce) {
     for (auto& o : web_origins(config.host, *web_port)) origins.push_back(o);
   }
   api = std::make_unique<ApiService>(http::CorsPolicy(origins), config.max_body);
-  register_core_routes(api->router());
-
   auto api_port = server.listen("api", config.host, config.port, *api);
   if (!api_port) {
     http::log_line(api_port.error().message);
     return 1;
   }
+  std::string public_url =
+      config.public_url.value_or("http://" + url_host(config.host) + ":" + std::to_string(*api_port));
+
+  http::Router& router = api->router();
+  router.add("GET", "/health", [](http::Request&) {
+    return http::json_response(200, http::Json{{"ok", true}, {"version", VEXA_VERSION}});
+  });
+  auth::add_account_routes(router, accounts, config.access_token_lifetime, public_url);
+  ApiService* api_ptr = api.get();
+  provider_sign_in = std::make_unique<auth::ProviderSignIn>(
+      accounts, polls, *google, *apple,
+      [api_ptr](std::string_view origin) { return api_ptr->cors().allows(origin); },
+      config.access_token_lifetime);
+  provider_sign_in->add_routes(router);
+  appconfig::add_routes(router, app_settings, dismissals, accounts, clock);
+  updates::add_routes(router, releases, public_url);
+  telemetry::add_routes(router, telemetry_store, accounts, clock, config.data_dir / "attribution-links.json");
+  status::add_routes(router, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
+  if (config.dev) {
+    auth::add_dev_sign_in_routes(router, *local_issuer);
+    dev::add_routes(router, [&server] { return server.stats(); });
+    http::log_line("development build: local sign-in pages and /dev routes are on");
+  }
 
   announce << "vexa-server listening on http://" << url_host(config.host) << ":" << *api_port << std::endl;
-  if (web_port) announce << "vexa-server web build on http://" << url_host(config.host) << ":" << *web_port << std::endl;
+  if (web_port)
+    announce << "vexa-server web build on http://" << url_host(config.host) << ":" << *web_port << std::endl;
 
   server.run();
   http::log_line("vexa-server stopped");

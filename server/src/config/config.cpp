@@ -22,6 +22,9 @@ constexpr Option options[] = {
     {"--dev", "VEXA_DEV", false},
     {"--read-timeout", "VEXA_READ_TIMEOUT", true},
     {"--max-body", "VEXA_MAX_BODY", true},
+    {"--public-url", "VEXA_PUBLIC_URL", true},
+    {"--access-token-ttl", "VEXA_ACCESS_TOKEN_TTL", true},
+    {"--stream-heartbeat", "VEXA_STREAM_HEARTBEAT", true},
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -47,7 +50,8 @@ std::vector<std::string> split_list(std::string_view text) {
 bool truthy(std::string_view v) { return v == "1" || v == "true" || v == "yes" || v == "on"; }
 
 std::filesystem::path default_data_dir(const Environment& env) {
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) return std::filesystem::path(*xdg) / "vexa-server";
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty())
+    return std::filesystem::path(*xdg) / "vexa-server";
   if (auto home = env("HOME"); home && !home->empty())
     return std::filesystem::path(*home) / ".local" / "share" / "vexa-server";
   return std::filesystem::path(".") / "vexa-server-data";
@@ -55,7 +59,9 @@ std::filesystem::path default_data_dir(const Environment& env) {
 
 // Applies one setting; a message on a bad value.
 std::optional<std::string> apply(Config& c, std::string_view flag, const std::string& value) {
-  auto bad = [&](std::string_view why) { return std::string(flag) + ": " + std::string(why) + ": \"" + value + "\""; };
+  auto bad = [&](std::string_view why) {
+    return std::string(flag) + ": " + std::string(why) + ": \"" + value + "\"";
+  };
   if (flag == "--host") {
     if (value.empty()) return bad("empty host");
     c.host = value;
@@ -77,6 +83,19 @@ std::optional<std::string> apply(Config& c, std::string_view flag, const std::st
     auto n = parse_number(value, 3600);
     if (!n || *n == 0) return bad("not a number of seconds (1 to 3600)");
     c.read_timeout = std::chrono::seconds(*n);
+  } else if (flag == "--public-url") {
+    std::string url = value;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (!url.starts_with("http://") && !url.starts_with("https://")) return bad("not an http(s) address");
+    c.public_url = url;
+  } else if (flag == "--access-token-ttl") {
+    auto n = parse_number(value, 24 * 3600);
+    if (!n || *n == 0) return bad("not a number of seconds (1 to 86400)");
+    c.access_token_lifetime = std::chrono::seconds(*n);
+  } else if (flag == "--stream-heartbeat") {
+    auto n = parse_number(value, 3600);
+    if (!n || *n == 0) return bad("not a number of seconds (1 to 3600)");
+    c.stream_heartbeat = std::chrono::seconds(*n);
   } else if (flag == "--max-body") {
     auto n = parse_number(value, 1ul << 30);
     if (!n || *n == 0) return bad("not a byte count");
@@ -159,6 +178,13 @@ Options (each also read from the environment variable in brackets; a flag wins):
                            diagnostic routes [VEXA_DEV=1]
   --read-timeout SECONDS   time a request may take to arrive [VEXA_READ_TIMEOUT] (default 15)
   --max-body BYTES         largest JSON request body [VEXA_MAX_BODY] (default 1048576)
+  --public-url URL         where clients reach this server, for links in reset mails and update
+                           downloads [VEXA_PUBLIC_URL] (default http://HOST:PORT)
+  --access-token-ttl SECONDS
+                           lifetime of access tokens [VEXA_ACCESS_TOKEN_TTL] (default 900)
+  --stream-heartbeat SECONDS
+                           silence after which event streams send a keep-alive comment
+                           [VEXA_STREAM_HEARTBEAT] (default 15)
   --version                print the version
   --help                   print this text
 )";

@@ -27,6 +27,12 @@ struct Config {
   std::chrono::milliseconds read_timeout{15'000};
   // Largest JSON request body.
   std::size_t max_body = 1024 * 1024;
+  // Where clients reach this server (links in reset mails, update downloads). Default: http://HOST:PORT.
+  std::optional<std::string> public_url;
+  // Silence after which an event stream sends a keep-alive comment.
+  std::chrono::milliseconds stream_heartbeat{15'000};
+  // Lifetime of access tokens.
+  std::chrono::seconds access_token_lifetime{15 * 60};
 };
 
 std::vector<std::string> default_origins();

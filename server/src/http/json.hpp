@@ -21,12 +21,14 @@ Response error_response(const Request& request, int status, std::string_view cod
 namespace errors {
 inline constexpr text::Text not_found{"Not found", "No encontrado"};
 inline constexpr text::Text method_not_allowed{"Method not allowed", "Método no permitido"};
-inline constexpr text::Text payload_too_large{"Request body too large", "El cuerpo de la petición es demasiado grande"};
+inline constexpr text::Text payload_too_large{"Request body too large",
+                                              "El cuerpo de la petición es demasiado grande"};
 inline constexpr text::Text headers_too_large{"Request headers too large",
                                               "Las cabeceras de la petición son demasiado grandes"};
 inline constexpr text::Text bad_request{"Malformed request", "Petición mal formada"};
 inline constexpr text::Text malformed_json{"Malformed JSON body", "El cuerpo JSON no es válido"};
-inline constexpr text::Text expected_object{"The JSON body must be an object", "El cuerpo JSON debe ser un objeto"};
+inline constexpr text::Text expected_object{"The JSON body must be an object",
+                                            "El cuerpo JSON debe ser un objeto"};
 inline constexpr text::Text internal{"Internal server error", "Error interno del servidor"};
 inline constexpr text::Text origin_not_allowed{"Origin not allowed", "Origen no permitido"};
 inline constexpr text::Text unavailable{"Service unavailable", "Servicio no disponible"};

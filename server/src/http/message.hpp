@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ struct Response {
   std::string body;
   // Set for an event stream: the body is produced over time instead of `body`.
   std::shared_ptr<StreamProducer> stream;
+  // Set for a file sent as the body (large downloads), read while it is written out.
+  std::optional<std::filesystem::path> file;
   // Where the access log should read the path from, when the real path holds something secret.
   std::optional<std::string> log_path;
 };

@@ -58,9 +58,8 @@ Router::Match Router::match(std::string_view method, std::string_view path) cons
       result.handler = &route.handler;
       result.options = &route.options;
       result.params = std::move(params);
-    } else if (!same_method &&
-               std::find(result.allowed_methods.begin(), result.allowed_methods.end(), route.method) ==
-                   result.allowed_methods.end()) {
+    } else if (!same_method && std::find(result.allowed_methods.begin(), result.allowed_methods.end(),
+                                         route.method) == result.allowed_methods.end()) {
       result.allowed_methods.push_back(route.method);
     }
   }

@@ -99,7 +99,10 @@ class ChannelWriter final : public EventWriter {
 
   // Heartbeat comments when nothing was queued for a while. A full queue needs none: data is on its way.
   Awaitable<void> heartbeats(std::chrono::milliseconds interval) {
-    while (co_await sleep(interval)) {
+    // Not `while (co_await ...)`: GCC 12 miscompiles a co_await in a loop condition into a busy loop.
+    for (;;) {
+      bool open = co_await sleep(interval);
+      if (!open) break;
       if (std::chrono::steady_clock::now() - last_queued_ >= interval) {
         channel_.try_send(error_code{}, std::string(": keep-alive\n\n"));
         last_queued_ = std::chrono::steady_clock::now();
@@ -162,7 +165,10 @@ namespace {
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, Service& service, std::string listener, std::shared_ptr<Server::Impl> server)
-      : stream_(std::move(socket)), service_(service), listener_(std::move(listener)), server_(std::move(server)) {}
+      : stream_(std::move(socket)),
+        service_(service),
+        listener_(std::move(listener)),
+        server_(std::move(server)) {}
 
   Awaitable<void> run();
 
@@ -182,6 +188,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   Awaitable<bool> wait_for_request();
   Awaitable<bool> write_response(Response response, const Request& request, bool head_only, bool keep_alive);
+  Awaitable<bool> write_file(Response response, const Request& request, bool head_only, bool keep_alive);
   Awaitable<bool> write_stream(Response response, bool keep_alive);
   Awaitable<bool> pump(ChannelWriter& writer);
   Awaitable<void> watch_disconnect();
@@ -221,11 +228,13 @@ Awaitable<bool> Connection::wait_for_request() {
 }
 
 void Connection::log(const Request& request, const Response& response, int status) {
-  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-  std::string_view path = response.log_path ? std::string_view(*response.log_path) : std::string_view(request.path);
+  auto elapsed =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+  std::string_view path =
+      response.log_path ? std::string_view(*response.log_path) : std::string_view(request.path);
   std::string_view query = response.log_path ? std::string_view{} : std::string_view(request.query);
-  log_line(access_log_line(listener_, request.method.empty() ? "-" : request.method, path.empty() ? "-" : path,
-                           query, status, elapsed));
+  log_line(access_log_line(listener_, request.method.empty() ? "-" : request.method,
+                           path.empty() ? "-" : path, query, status, elapsed));
 }
 
 Awaitable<bool> Connection::write_response(Response response, const Request& request, bool head_only,
@@ -246,6 +255,37 @@ Awaitable<bool> Connection::write_response(Response response, const Request& req
   auto [ec, n] = co_await bhttp::async_write(stream_, message, use_tuple);
   log(request, response, status);
   co_return !ec;
+}
+
+Awaitable<bool> Connection::write_file(Response response, const Request& request, bool head_only,
+                                       bool keep_alive) {
+  bhttp::file_body::value_type file;
+  beast::error_code ec;
+  file.open(response.file->c_str(), beast::file_mode::scan, ec);
+  if (ec) co_return co_await write_response(service_.refuse(request, 404), request, head_only, keep_alive);
+  bhttp::response<bhttp::file_body> message{static_cast<bhttp::status>(response.status), 11};
+  for (const auto& field : response.headers.fields()) message.insert(field.name, field.value);
+  message.keep_alive(keep_alive);
+  message.content_length(file.size());
+  if (!head_only) message.body() = std::move(file);
+  stream_.expires_after(server_->limits.write_timeout);
+  bool ok;
+  if (head_only) {
+    bhttp::response_serializer<bhttp::file_body> serializer{message};
+    auto [wec, n] = co_await bhttp::async_write_header(stream_, serializer, use_tuple);
+    ok = !wec;
+  } else {
+    // A large download may take longer than one write time-out; each piece gets its own.
+    bhttp::response_serializer<bhttp::file_body> serializer{message};
+    ok = true;
+    while (ok && !serializer.is_done()) {
+      stream_.expires_after(server_->limits.write_timeout);
+      auto [wec, n] = co_await bhttp::async_write_some(stream_, serializer, use_tuple);
+      ok = !wec;
+    }
+  }
+  log(request, response, response.status);
+  co_return ok;
 }
 
 Awaitable<void> Connection::watch_disconnect() {
@@ -371,7 +411,8 @@ Awaitable<void> Connection::run() {
     try {
       response = co_await asio::co_spawn(
           server_->workers.get_executor(),
-          [this, &request]() -> Awaitable<Response> { co_return service_.handle(request); }, asio::use_awaitable);
+          [this, &request]() -> Awaitable<Response> { co_return service_.handle(request); },
+          asio::use_awaitable);
     } catch (const std::exception& e) {
       log_line(std::string("request handler failed: ") + e.what());
       response = service_.refuse(request, 500);
@@ -385,6 +426,8 @@ Awaitable<void> Connection::run() {
       int status = response.status;
       written = co_await write_stream(std::move(response), keep_alive);
       log(request, copy_for_log, status);
+    } else if (response.file) {
+      written = co_await write_file(std::move(response), request, request.method == "HEAD", keep_alive);
     } else {
       written = co_await write_response(std::move(response), request, request.method == "HEAD", keep_alive);
     }
@@ -489,8 +532,8 @@ Server::~Server() {
   impl_->workers.join();
 }
 
-util::Result<unsigned short> Server::listen(const std::string& name, const std::string& host, unsigned short port,
-                                            Service& service) {
+util::Result<unsigned short> Server::listen(const std::string& name, const std::string& host,
+                                            unsigned short port, Service& service) {
   error_code ec;
   auto address = asio::ip::make_address(host, ec);
   if (ec) {

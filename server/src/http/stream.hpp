@@ -24,6 +24,9 @@ using Awaitable = boost::asio::awaitable<T>;
 std::string event_block(std::string_view payload);
 
 // The producer's side of an event stream.
+// Two GCC 12 coroutine faults to keep clear of in producers: braced initializer lists inside a co_await
+// expression do not compile ("array used as initializer"): build the JSON event in a variable first; and a
+// co_await in a loop condition (`while (co_await ...)`) becomes a busy loop: await inside the body instead.
 class EventWriter {
  public:
   virtual ~EventWriter() = default;

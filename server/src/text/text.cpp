@@ -47,8 +47,6 @@ Lang from_accept_language(std::string_view header) {
   return best_es > best_en ? Lang::es : Lang::en;
 }
 
-Lang from_locale(std::string_view locale) {
-  return lower(locale.substr(0, 2)) == "es" ? Lang::es : Lang::en;
-}
+Lang from_locale(std::string_view locale) { return lower(locale.substr(0, 2)) == "es" ? Lang::es : Lang::en; }
 
 }  // namespace vexa::server::text

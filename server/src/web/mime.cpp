@@ -41,7 +41,8 @@ std::string_view mime_type(std::string_view file_name) {
   auto dot = file_name.find_last_of('.');
   if (dot == std::string_view::npos) return "application/octet-stream";
   std::string ext;
-  for (char c : file_name.substr(dot + 1)) ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : file_name.substr(dot + 1))
+    ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   for (const auto& [e, type] : table) {
     if (e == ext) return type;
   }

@@ -46,7 +46,8 @@ Resolution resolve(const fs::path& root, std::string_view raw_path) {
   auto decoded = util::percent_decode(raw_path);
   if (!decoded || decoded->empty() || decoded->front() != '/') return {Kind::forbidden, {}};
   const std::string& path = *decoded;
-  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return {Kind::forbidden, {}};
+  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos)
+    return {Kind::forbidden, {}};
 
   fs::path candidate = root;
   std::string_view rest = std::string_view(path).substr(1);
@@ -80,13 +81,20 @@ std::size_t StaticSite::body_limit(const http::Request&) const { return 64 * 102
 
 http::Response StaticSite::refuse(const http::Request&, int status) const {
   switch (status) {
-    case 400: return http::text_response(400, "Bad request\n");
-    case 403: return http::text_response(403, "Forbidden\n");
-    case 404: return http::text_response(404, "Not found\n");
-    case 405: return http::text_response(405, "Method not allowed\n");
-    case 413: return http::text_response(413, "Request body too large\n");
-    case 431: return http::text_response(431, "Request headers too large\n");
-    default: return http::text_response(status, "Server error\n");
+    case 400:
+      return http::text_response(400, "Bad request\n");
+    case 403:
+      return http::text_response(403, "Forbidden\n");
+    case 404:
+      return http::text_response(404, "Not found\n");
+    case 405:
+      return http::text_response(405, "Method not allowed\n");
+    case 413:
+      return http::text_response(413, "Request body too large\n");
+    case 431:
+      return http::text_response(431, "Request headers too large\n");
+    default:
+      return http::text_response(status, "Server error\n");
   }
 }
 

@@ -40,7 +40,8 @@ TEST(ServerBasics, CrossOriginAnswersForTheHostAndTheWebBuild) {
   std::string web_origin = "http://127.0.0.1:" + std::to_string(*server.web_port());
   auto client = server.client();
 
-  for (const std::string& origin : {std::string("vexa-app://app"), std::string("http://localhost:3002"), web_origin}) {
+  for (const std::string& origin :
+       {std::string("vexa-app://app"), std::string("http://localhost:3002"), web_origin}) {
     auto pre = client.request("OPTIONS", "/auth/me",
                               {{"Origin", origin},
                                {"Access-Control-Request-Method", "GET"},
@@ -50,11 +51,12 @@ TEST(ServerBasics, CrossOriginAnswersForTheHostAndTheWebBuild) {
     auto actual = client.get("/health", {{"Origin", origin}});
     EXPECT_EQ(actual.header("Access-Control-Allow-Origin"), origin);
   }
-  auto foreign = client.request("OPTIONS", "/auth/me",
-                                {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "GET"}});
+  auto foreign = client.request(
+      "OPTIONS", "/auth/me", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "GET"}});
   EXPECT_EQ(foreign.status, 403);
   EXPECT_FALSE(foreign.header("Access-Control-Allow-Origin"));
-  EXPECT_FALSE(client.get("/health", {{"Origin", "http://evil.example"}}).header("Access-Control-Allow-Origin"));
+  EXPECT_FALSE(
+      client.get("/health", {{"Origin", "http://evil.example"}}).header("Access-Control-Allow-Origin"));
 }
 
 TEST(ServerBasics, AllowedOriginsAreConfigurable) {
@@ -63,8 +65,8 @@ TEST(ServerBasics, AllowedOriginsAreConfigurable) {
   auto listed = client.request("OPTIONS", "/health",
                                {{"Origin", "https://app.example"}, {"Access-Control-Request-Method", "GET"}});
   EXPECT_EQ(listed.status, 204);
-  auto default_gone = client.request("OPTIONS", "/health",
-                                     {{"Origin", "vexa-app://app"}, {"Access-Control-Request-Method", "GET"}});
+  auto default_gone = client.request(
+      "OPTIONS", "/health", {{"Origin", "vexa-app://app"}, {"Access-Control-Request-Method", "GET"}});
   EXPECT_EQ(default_gone.status, 403);
 }
 
@@ -105,7 +107,8 @@ TEST(ServerBasics, ServesTheWebBuildAndRefusesTraversal) {
 TEST(ServerBasics, RefusesOversizedBodiesAndHeaders) {
   TestServer server({.extra_args = {"--max-body", "1024"}});
   auto client = server.client();
-  auto big_body = client.request("POST", "/health", {{"Content-Type", "application/json"}}, std::string(4096, 'x'));
+  auto big_body =
+      client.request("POST", "/health", {{"Content-Type", "application/json"}}, std::string(4096, 'x'));
   EXPECT_EQ(big_body.status, 413);
   EXPECT_EQ(big_body.json()["message"], "Request body too large");
   auto big_header = client.get("/health", {{"X-Filler", std::string(32 * 1024, 'y')}});

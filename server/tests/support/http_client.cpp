@@ -25,8 +25,8 @@ nlohmann::json HttpResponse::json() const {
 
 HttpClient::HttpClient(unsigned short port, std::string host) : port_(port), host_(std::move(host)) {}
 
-HttpResponse HttpClient::request(const std::string& method, const std::string& target, const HeaderList& headers,
-                                 const std::optional<std::string>& body) const {
+HttpResponse HttpClient::request(const std::string& method, const std::string& target,
+                                 const HeaderList& headers, const std::optional<std::string>& body) const {
   asio::io_context io;
   beast::tcp_stream stream(io);
   stream.expires_after(std::chrono::seconds(30));

@@ -30,7 +30,8 @@ class HttpClient {
   HttpResponse request(const std::string& method, const std::string& target, const HeaderList& headers = {},
                        const std::optional<std::string>& body = std::nullopt) const;
   HttpResponse get(const std::string& target, const HeaderList& headers = {}) const;
-  HttpResponse post_json(const std::string& target, const nlohmann::json& body, const HeaderList& headers = {}) const;
+  HttpResponse post_json(const std::string& target, const nlohmann::json& body,
+                         const HeaderList& headers = {}) const;
 
   struct RawReply {
     std::string data;

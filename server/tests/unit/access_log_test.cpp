@@ -12,8 +12,8 @@ TEST(AccessLog, OneLineWithMethodPathStatusAndTime) {
 
 TEST(AccessLog, SecretQueryValuesNeverReachTheLog) {
   auto line = access_log_line("api", "GET", "/auth/google/callback",
-                              "code=4/abc&state=s-1|http://x&session=uuid&symbol=AAPL&access_token=t&nonce=n", 302,
-                              std::chrono::microseconds(10));
+                              "code=4/abc&state=s-1|http://x&session=uuid&symbol=AAPL&access_token=t&nonce=n",
+                              302, std::chrono::microseconds(10));
   for (auto secret : {"4/abc", "s-1", "uuid", "=t", "=n&", "=n "}) {
     EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
   }

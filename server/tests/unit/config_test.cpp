@@ -15,7 +15,8 @@ Environment env_of(std::map<std::string, std::string> vars) {
   };
 }
 
-Config parse_ok(std::vector<std::string> args, std::map<std::string, std::string> env = {{"HOME", "/home/u"}}) {
+Config parse_ok(std::vector<std::string> args,
+                std::map<std::string, std::string> env = {{"HOME", "/home/u"}}) {
   auto result = parse(args, env_of(env));
   if (auto* invalid = std::get_if<Invalid>(&result)) ADD_FAILURE() << invalid->message;
   return std::get<Config>(result);
@@ -40,9 +41,12 @@ TEST(Config, XdgDataHomeDecidesTheDefaultDataDir) {
 }
 
 TEST(Config, EnvironmentSetsEverySettingAndFlagsWin) {
-  std::map<std::string, std::string> env = {{"VEXA_HOST", "0.0.0.0"},         {"VEXA_PORT", "4000"},
-                                            {"VEXA_DATA_DIR", "/data"},        {"VEXA_WEB_ROOT", "/web"},
-                                            {"VEXA_WEB_PORT", "4001"},         {"VEXA_DEV", "1"},
+  std::map<std::string, std::string> env = {{"VEXA_HOST", "0.0.0.0"},
+                                            {"VEXA_PORT", "4000"},
+                                            {"VEXA_DATA_DIR", "/data"},
+                                            {"VEXA_WEB_ROOT", "/web"},
+                                            {"VEXA_WEB_PORT", "4001"},
+                                            {"VEXA_DEV", "1"},
                                             {"VEXA_ALLOWED_ORIGINS", "a://b, http://c:1"}};
   Config from_env = parse_ok({}, env);
   EXPECT_EQ(from_env.host, "0.0.0.0");

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+#include "auth/accounts.hpp"
+#include "auth/identity_providers.hpp"
+#include "auth/sign_in_polls.hpp"
+#include "http/router.hpp"
+
+namespace vexa::server::auth {
+
+// Sign-in through Google and Apple: the providers' callbacks, the app's polls and the native Apple sign-in.
+class ProviderSignIn {
+ public:
+  // `origin_allowed` decides where the web build's sign-ins may return with tokens (the CORS list).
+  ProviderSignIn(Accounts& accounts, SignInPolls& polls, IdentityProvider& google, IdentityProvider& apple,
+                 std::function<bool(std::string_view)> origin_allowed, std::chrono::seconds access_lifetime);
+
+  void add_routes(http::Router& router);
+
+ private:
+  http::Response finish(const http::Request& request, std::string_view state,
+                        const util::Result<Identity>& identity, bool cancelled);
+  http::Response poll(const http::Request& request);
+  http::Response apple_native(const http::Request& request);
+
+  Accounts& accounts_;
+  SignInPolls& polls_;
+  IdentityProvider& google_;
+  IdentityProvider& apple_;
+  std::function<bool(std::string_view)> origin_allowed_;
+  std::chrono::seconds access_lifetime_;
+};
+
+}  // namespace vexa::server::auth

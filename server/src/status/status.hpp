@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "http/json.hpp"
+#include "http/router.hpp"
+
+namespace vexa::server::status {
+
+struct Probe {
+  std::string name;
+  std::string path;  // a GET this server answers, with its query
+};
+
+struct Group {
+  std::string id;  // the path segment: "dashboard", "movers", "macro", "markets"
+  std::vector<Probe> probes;
+};
+
+const std::vector<Group>& groups();
+
+// Answers a request inside the process, as the API would over the network.
+using Dispatch = std::function<http::Response(http::Request&)>;
+
+// {ok, total, services: [{name, path, ok, error, latencyMs}]}: each probe is asked in turn; a service is
+// healthy when it answers 2xx. A service that does not exist yet reports "Unavailable".
+http::Json check(const Group& group, const Dispatch& dispatch);
+
+// GET /status/{group}
+void add_routes(http::Router& router, Dispatch dispatch);
+
+}  // namespace vexa::server::status

@@ -1,0 +1,130 @@
+#include "storage/migrations.hpp"
+
+#include <chrono>
+#include <string>
+
+namespace vexa::server::storage {
+namespace {
+
+constexpr Migration all[] = {
+    {1, "accounts and sessions", R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT UNIQUE,                 -- lower-cased; NULL for guests
+  name TEXT,
+  role TEXT NOT NULL,                -- GUEST, USER or ADMIN
+  password_hash TEXT,                -- argon2id string; NULL for guests and provider-only accounts
+  created_at INTEGER NOT NULL,       -- milliseconds since the epoch, as every *_at column
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE identities (
+  provider TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  email TEXT,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (provider, subject)
+) WITHOUT ROWID;
+CREATE INDEX identities_user ON identities(user_id);
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  generation INTEGER NOT NULL,       -- bumped by every refresh; older refresh tokens are spent
+  created_at INTEGER NOT NULL,
+  refreshed_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  revoked_at INTEGER,
+  revoked_reason TEXT
+);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE refresh_tokens (
+  hash BLOB PRIMARY KEY,             -- SHA-256 of the token; the token itself is never stored
+  session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  generation INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  used_at INTEGER
+) WITHOUT ROWID;
+CREATE INDEX refresh_tokens_session ON refresh_tokens(session_id);
+CREATE TABLE password_resets (
+  hash BLOB PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used_at INTEGER
+) WITHOUT ROWID;
+CREATE INDEX password_resets_user ON password_resets(user_id);
+)sql"},
+    {2, "announcements, analytics and attribution", R"sql(
+CREATE TABLE announcement_dismissals (
+  announcement_id TEXT NOT NULL,
+  dismissed_by TEXT NOT NULL,        -- "device:<id>" or "user:<id>"
+  user_id TEXT REFERENCES users(id) ON DELETE CASCADE,
+  dismissed_at INTEGER NOT NULL,
+  PRIMARY KEY (announcement_id, dismissed_by)
+) WITHOUT ROWID;
+CREATE TABLE analytics_events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT REFERENCES users(id) ON DELETE CASCADE,
+  device_id TEXT,
+  name TEXT NOT NULL,
+  metadata TEXT,                     -- JSON object or NULL
+  recorded_at TEXT,                  -- the client's timestamp, as sent
+  received_at INTEGER NOT NULL
+);
+CREATE INDEX analytics_events_user ON analytics_events(user_id);
+CREATE TABLE analytics_instances (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  platform TEXT NOT NULL,
+  app_instance_id TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, platform)
+) WITHOUT ROWID;
+CREATE TABLE attribution_claims (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  summary TEXT NOT NULL,             -- the JSON answer, given again on every later claim
+  fingerprint TEXT,
+  claimed_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql"},
+};
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+std::span<const Migration> migrations() { return all; }
+
+int schema_version(Connection& connection) {
+  connection.execute(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+      "applied_at INTEGER NOT NULL)");
+  auto s = connection.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  s.step();
+  return static_cast<int>(s.int64(0));
+}
+
+void migrate(Connection& connection, std::span<const Migration> list) {
+  int current = schema_version(connection);
+  int newest = list.empty() ? 0 : list.back().version;
+  if (current > newest) {
+    throw StorageError("the database has schema version " + std::to_string(current) +
+                       ", newer than this program knows (" + std::to_string(newest) + ")");
+  }
+  for (const auto& m : list) {
+    if (m.version <= current) continue;
+    Transaction tx(connection);
+    connection.execute(std::string(m.sql));
+    connection.prepare("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)")
+        .bind(1, m.version)
+        .bind(2, m.name)
+        .bind(3, now_ms())
+        .run();
+    tx.commit();
+  }
+}
+
+}  // namespace vexa::server::storage

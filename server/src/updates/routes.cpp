@@ -1,0 +1,31 @@
+#include "updates/routes.hpp"
+
+#include "http/json.hpp"
+
+namespace vexa::server::updates {
+
+void add_routes(http::Router& router, const Releases& releases, std::string public_url) {
+  router.add("GET", "/updater/latest", [&releases, public_url](http::Request&) {
+    auto feed = releases.latest_feed(public_url);
+    if (!feed) {
+      http::Response none;
+      none.status = 204;
+      return none;
+    }
+    http::Response r = http::json_response(200, *feed);
+    r.headers.set("Cache-Control", "no-cache");
+    return r;
+  });
+
+  router.add("GET", "/updater/files/{version}/{file}", [&releases](http::Request& request) {
+    auto path = releases.package(request.param("version").value_or(""), request.param("file").value_or(""));
+    if (!path) return http::error_response(request, 404, "not_found", http::errors::not_found);
+    http::Response r;
+    r.status = 200;
+    r.headers.set("Content-Type", "application/octet-stream");
+    r.file = *path;
+    return r;
+  });
+}
+
+}  // namespace vexa::server::updates
