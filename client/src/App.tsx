@@ -4,8 +4,8 @@ import { DISTRIBUTION } from './core/config/distribution';
 import { platformFlags } from './core/config/platform';
 import {
   AccountDialog,
+  AccountMenu,
   ConnectingScreen,
-  SignedInHome,
   SignInScreen,
   takeWebSignInReturn,
   useAuthStore,
@@ -14,6 +14,7 @@ import { startAnalyticsWhenIdle, track } from './core/telemetry/telemetry';
 import { RemoteConfigPresenter } from './core/updates/RemoteConfigPresenter';
 import { listenForMenuUpdateChecks, remoteConfigStore, scheduleUpdateCheck, startDeepLinks } from './core/updates/runtime';
 import { UpdateCard } from './core/updates/UpdateCard';
+import { preloadWorkspaceFrame, WorkspaceFrame } from './workspace';
 
 export const RESTORE_WAIT_MS = 12_000;
 export const GUEST_WAIT_MS = 18_000;
@@ -27,6 +28,8 @@ function startOnce(): void {
   if (started) return;
   started = true;
   startDeepLinks();
+  // The frame's chunk loads while the session is restored, so signing in does not wait for it.
+  preloadWorkspaceFrame();
   listenForMenuUpdateChecks();
   track('app_open');
   startAnalyticsWhenIdle();
@@ -98,7 +101,7 @@ export function App() {
   } else {
     screen = (
       <>
-        <SignedInHome />
+        <WorkspaceFrame account={<AccountMenu />} />
         <AccountDialog />
       </>
     );

@@ -1,5 +1,6 @@
 // Public surface of this feature; other features import from here only.
-export { WorkspaceFrame, type WorkspaceFrameProps } from './frame/WorkspaceFrame';
+export { WorkspaceFrame, preloadWorkspaceFrame } from './frame/LazyWorkspaceFrame';
+export type { WorkspaceFrameProps } from './frame/WorkspaceFrame';
 
 export { useLayoutStore, type LayoutState, type OpenAssetOptions } from './layout/useLayoutStore';
 export { registerPanelBody, registerColumnBody, type PanelBodyProps, type ColumnSlot } from './layout/bodies';

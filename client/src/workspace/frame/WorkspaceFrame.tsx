@@ -32,7 +32,7 @@ function ShowButton({ label, onClick, testId, children }: { label: string; onCli
   );
 }
 
-export function WorkspaceFrame({ account }: WorkspaceFrameProps) {
+export function WorkspaceFrameView({ account }: WorkspaceFrameProps) {
   const language = useLanguage();
   const sidebarCollapsed = useLayoutStore((s) => s.sidebarCollapsed);
   const chatCollapsed = useLayoutStore((s) => s.chatCollapsed);

@@ -28,8 +28,8 @@ const TEXT = {
   cancel: { en: 'Cancel', es: 'Cancelar' },
 };
 
-/** The signed-in state until the workspace frame takes over this place. */
-export function SignedInHome() {
+/** The account's name and the log-out action with its confirmation; sits at the end of the title strip. */
+export function AccountMenu() {
   const language = useLanguage();
   const user = useAuthStore((s) => s.user);
   const isGuest = useAuthStore((s) => s.isGuest);
@@ -37,29 +37,15 @@ export function SignedInHome() {
   const [confirming, setConfirming] = useState(false);
 
   return (
-    <div className="home" data-testid="signed-in">
-      <DragStrip />
-      <GuestBanner />
-      <header className="home__bar">
-        <ProductMark size={24} />
-        <div className="home__user">
-          <UserRound size={15} aria-hidden />
-          <span data-testid="account-label">{isGuest ? pick(TEXT.guest, language) : user?.name || user?.email}</span>
-          <button type="button" className="btn btn--ghost btn--small" onClick={() => setConfirming(true)}>
-            <LogOut size={14} aria-hidden />
-            <span>{pick(TEXT.logOut, language)}</span>
-          </button>
-        </div>
-      </header>
-      <main className="home__body">
-        <h1>{pick(TEXT.welcome, language)}</h1>
-        {!isGuest && user && (
-          <p className="home__who">
-            {pick(TEXT.signedInAs, language)} <strong>{user.email}</strong>
-          </p>
-        )}
-        <p className="home__note">{pick(TEXT.note, language)}</p>
-      </main>
+    <>
+      <div className="home__user" data-testid="signed-in">
+        <UserRound size={15} aria-hidden />
+        <span data-testid="account-label">{isGuest ? pick(TEXT.guest, language) : user?.name || user?.email}</span>
+        <button type="button" className="btn btn--ghost btn--small" onClick={() => setConfirming(true)}>
+          <LogOut size={14} aria-hidden />
+          <span>{pick(TEXT.logOut, language)}</span>
+        </button>
+      </div>
       {confirming && (
         <Modal onClose={() => setConfirming(false)} labelledBy="logout-title" className="confirm-dialog">
           <h2 id="logout-title">{pick(TEXT.confirmTitle, language)}</h2>
@@ -93,6 +79,33 @@ export function SignedInHome() {
           </div>
         </Modal>
       )}
+    </>
+  );
+}
+
+/** The signed-in state until the workspace frame takes over this place. */
+export function SignedInHome() {
+  const language = useLanguage();
+  const user = useAuthStore((s) => s.user);
+  const isGuest = useAuthStore((s) => s.isGuest);
+
+  return (
+    <div className="home" data-testid="signed-in">
+      <DragStrip />
+      <GuestBanner />
+      <header className="home__bar">
+        <ProductMark size={24} />
+        <AccountMenu />
+      </header>
+      <main className="home__body">
+        <h1>{pick(TEXT.welcome, language)}</h1>
+        {!isGuest && user && (
+          <p className="home__who">
+            {pick(TEXT.signedInAs, language)} <strong>{user.email}</strong>
+          </p>
+        )}
+        <p className="home__note">{pick(TEXT.note, language)}</p>
+      </main>
     </div>
   );
 }
