@@ -48,7 +48,10 @@ util::Result<TimeZone> parse_zone(const Json& zones, const std::string& name) {
   tz.name = name;
   tz.standard_offset = it->value("offset", 0);
   std::string rule = it->value("dst", "");
-  tz.dst = rule == "us" ? DstRule::us : rule == "eu" ? DstRule::eu : rule == "au" ? DstRule::au : DstRule::none;
+  tz.dst = rule == "us"   ? DstRule::us
+           : rule == "eu" ? DstRule::eu
+           : rule == "au" ? DstRule::au
+                          : DstRule::none;
   return tz;
 }
 
@@ -180,10 +183,12 @@ util::Result<Catalogue> Catalogue::load(const FileSource& dir) {
   if (!currencies) return currencies.error();
   for (std::size_t i = 0; i < currencies->size(); ++i) {
     const CsvTable& t = currencies.value();
-    Currency c{std::string(t.cell(i, "code")), std::string(t.cell(i, "name")), std::string(t.cell(i, "name_es")),
-               t.number(i, "units_per_usd").value_or(1), t.number(i, "volatility").value_or(0),
-               t.number(i, "drift").value_or(0), std::string(t.cell(i, "pegged"))};
-    if (c.code.empty() || c.units_per_usd <= 0) return util::Error{"currencies.csv: bad row " + std::to_string(i + 1)};
+    Currency c{std::string(t.cell(i, "code")),        std::string(t.cell(i, "name")),
+               std::string(t.cell(i, "name_es")),     t.number(i, "units_per_usd").value_or(1),
+               t.number(i, "volatility").value_or(0), t.number(i, "drift").value_or(0),
+               std::string(t.cell(i, "pegged"))};
+    if (c.code.empty() || c.units_per_usd <= 0)
+      return util::Error{"currencies.csv: bad row " + std::to_string(i + 1)};
     cat.currencies_.push_back(std::move(c));
   }
 
@@ -192,7 +197,8 @@ util::Result<Catalogue> Catalogue::load(const FileSource& dir) {
       return util::Error{"instrument without symbol or price: " + instrument.symbol};
     if (!cat.exchange(instrument.exchange))
       return util::Error{instrument.symbol + ": unknown exchange " + instrument.exchange};
-    if (cat.by_symbol_.contains(instrument.symbol)) return util::Error{"duplicate symbol " + instrument.symbol};
+    if (cat.by_symbol_.contains(instrument.symbol))
+      return util::Error{"duplicate symbol " + instrument.symbol};
     if (instrument.short_name.empty()) instrument.short_name = instrument.name;
     if (instrument.market_cap > 0) {
       instrument.shares = instrument.market_cap * cat.units_per_usd(instrument.currency) / instrument.price;
@@ -237,7 +243,8 @@ util::Result<Catalogue> Catalogue::load(const FileSource& dir) {
     s.price = t.number(i, "price").value_or(0);
     s.market_cap = t.number(i, "market_cap_bn").value_or(0) * 1e9;
     s.indices = split(t.cell(i, "indices"), '|');
-    if (auto status = add(std::move(s)); !status) return util::Error{"regional.csv: " + status.error().message};
+    if (auto status = add(std::move(s)); !status)
+      return util::Error{"regional.csv: " + status.error().message};
   }
 
   auto indices = read_table(dir, "indices.csv");
@@ -257,7 +264,8 @@ util::Result<Catalogue> Catalogue::load(const FileSource& dir) {
     s.beta = t.number(i, "beta").value_or(1);
     s.tilt = std::string(t.cell(i, "tilt"));
     s.tenor = std::string(t.cell(i, "tenor"));
-    if (auto status = add(std::move(s)); !status) return util::Error{"indices.csv: " + status.error().message};
+    if (auto status = add(std::move(s)); !status)
+      return util::Error{"indices.csv: " + status.error().message};
   }
 
   auto commodities = read_table(dir, "commodities.csv");
@@ -278,8 +286,9 @@ util::Result<Catalogue> Catalogue::load(const FileSource& dir) {
     s.price = t.number(i, "price").value_or(0);
     s.volatility = t.number(i, "volatility").value_or(25);
     s.avg_volume = t.number(i, "avg_volume").value_or(10000);
-    s.tilt = std::string(t.cell(i, "exchange"));  // the venue, kept for display
-    if (auto status = add(std::move(s)); !status) return util::Error{"commodities.csv: " + status.error().message};
+    s.venue = std::string(t.cell(i, "exchange"));
+    if (auto status = add(std::move(s)); !status)
+      return util::Error{"commodities.csv: " + status.error().message};
   }
 
   // Funds after indices and commodities: trackers name an underlying that must exist.
@@ -439,7 +448,8 @@ const Instrument* Catalogue::resolve_crypto(std::string_view upper) const {
   }
   for (std::string_view quote : {"USDT", "USDC", "BUSD", "USD"}) {
     if (text.size() > quote.size() && text.ends_with(quote))
-      if (const Instrument* s = try_base(std::string_view(text).substr(0, text.size() - quote.size()))) return s;
+      if (const Instrument* s = try_base(std::string_view(text).substr(0, text.size() - quote.size())))
+        return s;
   }
   return nullptr;
 }

@@ -17,7 +17,7 @@
 namespace vexa::server::market {
 
 enum class AssetClass { stock, crypto, forex, commodity };
-std::string_view class_name(AssetClass c);                    // "STOCK", ...
+std::string_view class_name(AssetClass c);                     // "STOCK", ...
 std::optional<AssetClass> parse_class(std::string_view text);  // any case
 
 // What an instrument is, finer than its asset class.
@@ -36,8 +36,8 @@ struct Exchange {
   std::string region;  // "US", "EU", "AS", "LA" or "GLOBAL"
   std::string mic;
   TimeZone tz;
-  int open = 0;   // local minutes after midnight
-  int close = 0;  // local minutes; 1440 for a session that runs to midnight
+  int open = 0;                     // local minutes after midnight
+  int close = 0;                    // local minutes; 1440 for a session that runs to midnight
   bool opens_previous_day = false;  // the session of a date starts the evening before (forex, futures)
   std::optional<int> pre_open;      // extended hours (US stocks)
   std::optional<int> post_close;
@@ -86,8 +86,8 @@ struct Instrument {
   std::string exchange;  // code of the exchange whose hours it follows
   std::string region;    // "US", "EU", "ASIA", "LATAM"; empty for global markets
   std::string currency;
-  std::string sector;    // stocks and equity funds
-  std::string category;  // index kind, fund kind, crypto category, forex group, commodity category
+  std::string sector;     // stocks and equity funds
+  std::string category;   // index kind, fund kind, crypto category, forex group, commodity category
   double price = 0;       // price at the reference date
   double market_cap = 0;  // USD at the reference price (0 when it has none)
   double shares = 0;      // market_cap in the trading currency / price
@@ -107,6 +107,7 @@ struct Instrument {
   std::string base;   // forex
   std::string quote;  // forex
   std::string unit;   // commodity
+  std::string venue;  // commodity: the exchange that lists the contract (COMEX, NYMEX, ...)
   std::vector<std::string> indices;
   bool sp500 = false;
 };
@@ -128,9 +129,10 @@ class Catalogue {
   const std::vector<Currency>& currencies() const { return currencies_; }
 
   const Instrument* find(std::string_view canonical_symbol) const;
-  // Any accepted spelling of a symbol ("btc", "BTC/USDT", "EURUSD", "EUR/USD", "GC", "SAP.DE", "BRK-B"); with a
-  // class the other classes are not considered.
-  const Instrument* resolve(std::string_view text, std::optional<AssetClass> asset_class = std::nullopt) const;
+  // Any accepted spelling of a symbol ("btc", "BTC/USDT", "EURUSD", "EUR/USD", "GC", "SAP.DE", "BRK-B"); with
+  // a class the other classes are not considered.
+  const Instrument* resolve(std::string_view text,
+                            std::optional<AssetClass> asset_class = std::nullopt) const;
   const Exchange* exchange(std::string_view code) const;
   const Region* region(std::string_view code) const;
   const Currency* currency(std::string_view code) const;

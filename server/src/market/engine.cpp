@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "market/corporate.hpp"
@@ -43,7 +44,8 @@ const std::array<double, 1440>& around_clock_weights() {
 }
 
 double session_weight(bool around_clock, Seconds start, double position) {
-  if (around_clock) return around_clock_weights()[((start % seconds_per_day + seconds_per_day) % seconds_per_day) / 60];
+  if (around_clock)
+    return around_clock_weights()[((start % seconds_per_day + seconds_per_day) % seconds_per_day) / 60];
   double x = 2 * position - 1;
   return 1.0 + 1.2 * x * x;
 }
@@ -56,26 +58,62 @@ double volume_weight(bool around_clock, Seconds start, double position) {
 }
 
 // Joins `start` and `end` over n weighted steps: a random walk with its end pinned (a Brownian bridge).
-void bridge(std::uint64_t seed, const std::vector<double>& weight, double start, double end, double sigma,
-            std::vector<double>& out) {
+// `root` holds the square roots of the weights.
+void bridge(std::uint64_t seed, const std::vector<double>& weight, const std::vector<double>& root,
+            double start, double end, double sigma, std::vector<double>& out) {
   std::size_t n = weight.size();
   out.assign(n + 1, 0.0);
-  std::vector<double> tau(n + 1, 0.0);
+  thread_local std::vector<double> tau;
+  tau.assign(n + 1, 0.0);
   double w = 0, first = 0, second = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (k % 2 == 0) rng::two_steps(rng::mix(seed + k / 2), first, second);
-    double u = k % 2 == 0 ? first : second;
-    w += std::sqrt(weight[k]) * u;
+    w += root[k] * (k % 2 == 0 ? first : second);
     out[k + 1] = w;
     tau[k + 1] = tau[k] + weight[k];
   }
-  double total = out[n], span = tau[n] > 0 ? tau[n] : 1;
+  double total = out[n], inverse = tau[n] > 0 ? 1.0 / tau[n] : 1.0;
   for (std::size_t k = 0; k <= n; ++k) {
-    double f = tau[k] / span;
+    double f = tau[k] * inverse;
     out[k] = start + sigma * (out[k] - f * total) + f * (end - start);
   }
   out[0] = start;
   out[n] = end;
+}
+
+// Weights of a session's minutes and their square roots. U-shaped sessions depend only on their length,
+// so their tables are kept per length.
+void session_weights(bool around_clock, const std::vector<Seconds>& starts, std::vector<double>& weight,
+                     std::vector<double>& root) {
+  std::size_t n = starts.size();
+  if (around_clock) {
+    static const std::array<double, 1440> roots = [] {
+      std::array<double, 1440> t{};
+      for (int i = 0; i < 1440; ++i) t[i] = std::sqrt(around_clock_weights()[i]);
+      return t;
+    }();
+    weight.resize(n);
+    root.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      auto minute =
+          static_cast<std::size_t>(((starts[k] % seconds_per_day + seconds_per_day) % seconds_per_day) / 60);
+      weight[k] = around_clock_weights()[minute];
+      root[k] = roots[minute];
+    }
+    return;
+  }
+  thread_local std::map<std::size_t, std::pair<std::vector<double>, std::vector<double>>> tables;
+  auto it = tables.find(n);
+  if (it == tables.end()) {
+    std::vector<double> w(n), r(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      w[k] = session_weight(false, 0, n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 0.5);
+      r[k] = std::sqrt(w[k]);
+    }
+    it = tables.emplace(n, std::pair{std::move(w), std::move(r)}).first;
+  }
+  weight = it->second.first;
+  root = it->second.second;
 }
 
 // Derived values are rounded to the precision daily histories are kept in, so that a live value and the
@@ -111,9 +149,11 @@ struct Engine::DayPath {
   std::vector<Seconds> ext_start;
   std::vector<double> ext_value;  // ext_start.size() + 1 values: before the first minute and after each
   std::vector<double> ext_weight;
+  std::vector<double> ext_root;
   std::vector<Seconds> reg_start;
   std::vector<double> reg_value;
   std::vector<double> reg_weight;
+  std::vector<double> reg_root;
   double prev_close = 0;
   double open = 0;
   double close = 0;
@@ -134,8 +174,9 @@ struct Engine::DayPath {
         ++steps;
       }
       if (steps == 8 && j < starts.size() && starts[j] <= t - 60)
-        j = static_cast<std::size_t>(std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(j), starts.end(),
-                                                      t - 60) - starts.begin());
+        j = static_cast<std::size_t>(
+            std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(j), starts.end(), t - 60) -
+            starts.begin());
       if (hint) hint[slot] = j;
       return j;
     };
@@ -228,7 +269,9 @@ double Engine::vol_level(const Factor& f, Day day) const {
   // A slowly wandering volatility level: smooth noise through knots 20 days apart.
   double x = static_cast<double>(day - model_.origin) / 20.0;
   double k = std::floor(x), frac = x - k;
-  auto knot = [&](double i) { return rng::normal(rng::hash(f.seed, 0x70, static_cast<std::uint64_t>(i + 1e6))); };
+  auto knot = [&](double i) {
+    return rng::normal(rng::hash(f.seed, 0x70, static_cast<std::uint64_t>(i + 1e6)));
+  };
   double c = (1 - std::cos(frac * 3.141592653589793)) / 2;
   double s = knot(k) * (1 - c) + knot(k + 1) * c;
   return std::exp(f.vol_of_vol * s - f.vol_of_vol * f.vol_of_vol / 2);
@@ -266,7 +309,8 @@ std::size_t Engine::ensure_base(std::size_t s, Cache& cache, Day day) {
   const Schedule& sch = schedules_[s];
   auto& days = cache.days;
   auto find = [&]() {
-    auto it = std::upper_bound(days.begin(), days.end(), day, [](Day d, const DayRecord& r) { return d < r.day; });
+    auto it =
+        std::upper_bound(days.begin(), days.end(), day, [](Day d, const DayRecord& r) { return d < r.day; });
     return it == days.begin() ? std::size_t{0} : static_cast<std::size_t>(it - days.begin() - 1);
   };
   Day target = std::max(day, model_.reference);
@@ -278,7 +322,8 @@ std::size_t Engine::ensure_base(std::size_t s, Cache& cache, Day day) {
   // Report days are looked up once for the whole stretch.
   std::set<Day> reactions;
   if (b.earnings)
-    for (const auto& e : earnings_events(m.seed, from - 10, target + 10)) reactions.insert(reaction_day(e, sch));
+    for (const auto& e : earnings_events(m.seed, from - 10, target + 10))
+      reactions.insert(reaction_day(e, sch));
   double prev = first_pass ? (b.mean_reverting ? b.anchor : 0.0) : cache.raw;
   Day prev_day = first_pass ? 0 : days.back().day;
   bool around_clock = sch.continuous();
@@ -296,12 +341,14 @@ std::size_t Engine::ensure_base(std::size_t s, Cache& cache, Day day) {
       continue;
     }
     bool reaction = reactions.contains(d);
-    bool news = b.news_days && rng::uniform(rng::hash(m.seed, tag_news, static_cast<std::uint64_t>(d))) < 0.012;
+    bool news =
+        b.news_days && rng::uniform(rng::hash(m.seed, tag_news, static_cast<std::uint64_t>(d))) < 0.012;
     double shock = 0;
     for (Day k = prev_day + 1; k <= d; ++k) {
       for (const auto& l : b.loadings) shock += l.weight * factor_shock(l.factor, k);
       double z = rng::normal(rng::hash(m.seed, tag_idio, static_cast<std::uint64_t>(k)));
-      double jump = rng::uniform(rng::hash(m.seed, tag_jump, static_cast<std::uint64_t>(k))) < 0.012 ? 2.8 : 1.0;
+      double jump =
+          rng::uniform(rng::hash(m.seed, tag_jump, static_cast<std::uint64_t>(k))) < 0.012 ? 2.8 : 1.0;
       double own = b.idio * (is_weekend(k) ? b.weekend_weight : 1.0) * z * jump;
       if (k == d && reaction) own *= 3.2;
       if (k == d && news) own *= 2.4;
@@ -362,26 +409,22 @@ Engine::DayPath Engine::make_path(std::size_t s, Day d, bool with_extended) {
   path.around_clock = sch.continuous() || sch.exchange().opens_previous_day;
   DaySchedule ds = sch.day(d);
   for (const auto& iv : ds.regular) add_minutes(iv, path.reg_start);
-  std::size_t n = path.reg_start.size();
-  path.reg_weight.resize(n);
+  session_weights(path.around_clock, path.reg_start, path.reg_weight, path.reg_root);
   double total = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    path.reg_weight[k] =
-        session_weight(path.around_clock, path.reg_start[k], n > 1 ? static_cast<double>(k) / (n - 1) : 0.5);
-    total += path.reg_weight[k];
-  }
+  for (double w : path.reg_weight) total += w;
   path.sigma_reg = total > 0 ? 0.9 * m.base.daily_sigma / std::sqrt(total) : 0;
-  bridge(rng::hash(m.seed, tag_regular, static_cast<std::uint64_t>(d)), path.reg_weight, path.open, path.close,
-         path.sigma_reg, path.reg_value);
+  bridge(rng::hash(m.seed, tag_regular, static_cast<std::uint64_t>(d)), path.reg_weight, path.reg_root,
+         path.open, path.close, path.sigma_reg, path.reg_value);
   if (with_extended && m.base.extended_hours) {
     DaySchedule dp = sch.day(sch.previous_trading_day(d));
     add_minutes({dp.close, dp.post_close}, path.ext_start);
     add_minutes({ds.pre_open, ds.open}, path.ext_start);
     path.ext_weight.assign(path.ext_start.size(), 1.0);
+    path.ext_root.assign(path.ext_start.size(), 1.0);
     double ext_total = static_cast<double>(path.ext_start.size());
     path.sigma_ext = ext_total > 0 ? 0.35 * m.base.daily_sigma / std::sqrt(ext_total) : 0;
-    bridge(rng::hash(m.seed, tag_extended, static_cast<std::uint64_t>(d)), path.ext_weight, path.prev_close, path.open,
-           path.sigma_ext, path.ext_value);
+    bridge(rng::hash(m.seed, tag_extended, static_cast<std::uint64_t>(d)), path.ext_weight, path.ext_root,
+           path.prev_close, path.open, path.sigma_ext, path.ext_value);
   } else {
     path.ext_value.assign(1, path.prev_close);
   }
@@ -416,6 +459,27 @@ double Engine::value_at(std::size_t s, Seconds t) {
 
 double Engine::price_at(std::size_t series, Seconds t) { return to_price(series, value_at(series, t)); }
 
+namespace {
+
+// The high and low of one minute: its open and close widened by a small draw of the minute's own.
+struct MinuteRange {
+  double high;
+  double low;
+};
+
+constexpr double wiggle_share = 0.35;
+constexpr double wiggle_floor = 0.2;
+constexpr double max_step = 1.7320508075688772;  // the largest |step| two_steps gives
+
+MinuteRange minute_range(std::uint64_t h, double o, double c, double reach) {
+  double up = 0, down = 0;
+  rng::two_steps(h, up, down);
+  return {std::max(o, c) + reach * (std::abs(up) + wiggle_floor),
+          std::min(o, c) - reach * (std::abs(down) + wiggle_floor)};
+}
+
+}  // namespace
+
 void Engine::stream_base(std::size_t s, Seconds from, Seconds to, Seconds now, bool with_extended,
                          std::vector<RawMinute>& out) {
   const SeriesModel& m = model_.series[s];
@@ -425,13 +489,23 @@ void Engine::stream_base(std::size_t s, Seconds from, Seconds to, Seconds now, b
   bool extended = with_extended && m.base.extended_hours;
   Day d = sch.current_day(from);
   if (extended && from >= sch.day(d).close) d = sch.next_trading_day(d);
+  std::vector<double> cumulative;
   auto emit = [&](const DayPath& path, const std::vector<Seconds>& starts, const std::vector<double>& values,
-                  const std::vector<double>& weights, double sigma, double volume_share, bool regular,
+                  const std::vector<double>& roots, double sigma, double segment_volume, bool regular,
                   std::uint64_t tag) {
     std::size_t n = starts.size();
-    double volume_scale = path.volume * volume_share / (static_cast<double>(std::max<std::size_t>(n, 1)) * 0.97);
+    if (n == 0) return;
     const std::uint64_t day_key = rng::hash(m.seed, tag, static_cast<std::uint64_t>(path.day));
+    // The segment's volume is shared out by cumulative rounding, so that its minutes add up to the day's
+    // volume exactly.
+    cumulative.assign(n + 1, 0.0);
     double inverse = n > 1 ? 1.0 / static_cast<double>(n - 1) : 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      double position = n > 1 ? static_cast<double>(k) * inverse : 0.5;
+      double noise = 0.5 + rng::uniform(rng::mix(rng::hash(day_key, k)));
+      cumulative[k + 1] = cumulative[k] + volume_weight(path.around_clock, starts[k], position) * noise;
+    }
+    double scale = cumulative[n] > 0 ? segment_volume / cumulative[n] : 0;
     for (std::size_t k = 0; k < n; ++k) {
       Seconds start = starts[k];
       if (start < from || start >= to) continue;
@@ -445,17 +519,12 @@ void Engine::stream_base(std::size_t s, Seconds from, Seconds to, Seconds now, b
         continue;
       }
       double c = values[k + 1];
-      std::uint64_t h = rng::hash(day_key, k);
-      double up = 0, down = 0;
-      rng::two_steps(h, up, down);
-      double reach = sigma * std::sqrt(weights[k]) * 0.35;
+      MinuteRange r = minute_range(rng::hash(day_key, k), o, c, sigma * roots[k] * wiggle_share);
       bar.open = o;
       bar.close = c;
-      bar.high = std::max(o, c) + reach * (std::abs(up) + 0.2);
-      bar.low = std::min(o, c) - reach * (std::abs(down) + 0.2);
-      double noise = 0.5 + rng::uniform(rng::mix(h));
-      double position = n > 1 ? static_cast<double>(k) * inverse : 0.5;
-      bar.volume = std::floor(volume_scale * volume_weight(path.around_clock, start, position) * noise);
+      bar.high = r.high;
+      bar.low = r.low;
+      bar.volume = std::floor(scale * cumulative[k + 1]) - std::floor(scale * cumulative[k]);
       out.push_back(bar);
     }
   };
@@ -464,8 +533,10 @@ void Engine::stream_base(std::size_t s, Seconds from, Seconds to, Seconds now, b
     if (first >= to) break;
     DayPath path = make_path(s, d, extended);
     if (extended)
-      emit(path, path.ext_start, path.ext_value, path.ext_weight, path.sigma_ext, 0.04, false, tag_wiggle + 1);
-    emit(path, path.reg_start, path.reg_value, path.reg_weight, path.sigma_reg, 1.0, true, tag_wiggle);
+      emit(path, path.ext_start, path.ext_value, path.ext_root, path.sigma_ext,
+           std::floor(path.volume * 0.04), false, tag_wiggle + 1);
+    emit(path, path.reg_start, path.reg_value, path.reg_root, path.sigma_reg, std::floor(path.volume), true,
+         tag_wiggle);
     d = sch.next_trading_day(d);
   }
 }
@@ -525,14 +596,13 @@ void Engine::stream_derived(std::size_t s, Seconds from, Seconds to, Seconds now
         bool next_adjacent = k + 1 < starts.size() && starts[k + 1] == start + 60;
         open_value = c;
         have_open = next_adjacent;
-        std::uint64_t h = rng::hash(m.seed, tag_wiggle, static_cast<std::uint64_t>(d), static_cast<std::uint64_t>(start));
-        double up = 0, down = 0;
-        rng::two_steps(h, up, down);
-        double reach = 0.15 * std::abs(c - o) + 0.00003;
+        std::uint64_t h =
+            rng::hash(m.seed, tag_wiggle, static_cast<std::uint64_t>(d), static_cast<std::uint64_t>(start));
+        MinuteRange r = minute_range(h, o, c, 0.15 * std::abs(c - o) + 0.00003);
         bar.open = o;
         bar.close = c;
-        bar.high = std::max(o, c) + reach * (std::abs(up) + 0.2);
-        bar.low = std::min(o, c) - reach * (std::abs(down) + 0.2);
+        bar.high = r.high;
+        bar.low = r.low;
         double position = regular && n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 0.5;
         double noise = 0.5 + rng::uniform(rng::mix(h));
         bar.volume = std::floor(volume_scale * volume_weight(around_clock, start, position) * noise);
@@ -559,8 +629,8 @@ std::vector<MinuteBar> Engine::minutes(std::size_t s, Seconds from, Seconds to, 
   std::vector<MinuteBar> out;
   out.reserve(raw.size());
   for (const auto& r : raw)
-    out.push_back({r.start, to_price(s, r.open), to_price(s, r.high), to_price(s, r.low), to_price(s, r.close),
-                   r.volume, r.regular});
+    out.push_back({r.start, to_price(s, r.open), to_price(s, r.high), to_price(s, r.low),
+                   to_price(s, r.close), r.volume, r.regular});
   return out;
 }
 
@@ -592,6 +662,40 @@ std::vector<Bar> Engine::bars(std::size_t s, Seconds from, Seconds to, Seconds n
 
 Engine::DayRecord Engine::compute_day(std::size_t s, Day d) {
   const Schedule& sch = schedules_[s];
+  if (!model_.series[s].derived) {
+    // The regular session's range straight from the day path: a first pass finds a high every minute's
+    // range reaches at least, the second draws only the minutes that could go beyond it.
+    DayPath path = make_path(s, d, false);
+    const std::uint64_t day_key = rng::hash(model_.series[s].seed, tag_wiggle, static_cast<std::uint64_t>(d));
+    std::size_t n = path.reg_start.size();
+    DayRecord r;
+    r.day = d;
+    r.flags = known | has_stats;
+    r.open = static_cast<float>(path.open);
+    r.close = static_cast<float>(path.close);
+    r.volume = static_cast<float>(std::floor(path.volume));
+    double hi = std::max(path.open, path.close), lo = std::min(path.open, path.close);
+    thread_local std::vector<double> reach;
+    reach.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      reach[k] = path.sigma_reg * path.reg_root[k] * wiggle_share;
+      double o = path.reg_value[k], c = path.reg_value[k + 1];
+      hi = std::max(hi, std::max(o, c) + reach[k] * wiggle_floor);
+      lo = std::min(lo, std::min(o, c) - reach[k] * wiggle_floor);
+    }
+    double best_hi = hi, best_lo = lo;
+    for (std::size_t k = 0; k < n; ++k) {
+      double o = path.reg_value[k], c = path.reg_value[k + 1];
+      double most = reach[k] * (max_step + wiggle_floor);
+      if (std::max(o, c) + most <= best_hi && std::min(o, c) - most >= best_lo) continue;
+      MinuteRange mr = minute_range(rng::hash(day_key, k), o, c, reach[k]);
+      best_hi = std::max(best_hi, mr.high);
+      best_lo = std::min(best_lo, mr.low);
+    }
+    r.high = static_cast<float>(best_hi);
+    r.low = static_cast<float>(best_lo);
+    return r;
+  }
   DaySchedule ds = sch.day(d);
   std::vector<RawMinute> mins;
   stream(s, ds.open, ds.close, std::numeric_limits<Seconds>::max() / 2, false, mins);
@@ -669,6 +773,28 @@ double Engine::close_of(std::size_t s, Day day) {
   return to_price(s, record(s, d).close);
 }
 
+std::vector<Engine::DayAnchor> Engine::anchors(std::size_t s, Day from, Day to, Seconds now) {
+  const Schedule& sch = schedules_[s];
+  std::vector<DayAnchor> out;
+  if (model_.series[s].derived) {
+    for (const Bar& b : daily(s, from, to, now))
+      if (sch.day(day_of(b.time)).close <= now) out.push_back({day_of(b.time), b.open, b.close, b.volume});
+    return out;
+  }
+  Cache& cache = *caches_[s];
+  std::lock_guard lock(cache.mu);
+  ensure_base(s, cache, to);
+  auto it = std::lower_bound(cache.days.begin(), cache.days.end(), from,
+                             [](const DayRecord& r, Day day) { return r.day < day; });
+  for (; it != cache.days.end() && it->day <= to; ++it) {
+    if (sch.day(it->day).close > now) break;
+    // The volume the minute stream shares out over the session (see stream_base).
+    out.push_back({it->day, to_price(s, it->open), to_price(s, it->close),
+                   std::floor(model_.series[s].avg_volume * it->volume_mult)});
+  }
+  return out;
+}
+
 std::vector<Bar> Engine::daily(std::size_t s, Day from, Day to, Seconds now) {
   const Schedule& sch = schedules_[s];
   std::vector<Bar> out;
@@ -678,8 +804,8 @@ std::vector<Bar> Engine::daily(std::size_t s, Day from, Day to, Seconds now) {
     if (ds.open > now) break;
     if (ds.close <= now) {
       DayRecord r = record(s, d);
-      out.push_back({start_of(d), to_price(s, r.open), to_price(s, r.high), to_price(s, r.low), to_price(s, r.close),
-                     std::floor(r.volume)});
+      out.push_back({start_of(d), to_price(s, r.open), to_price(s, r.high), to_price(s, r.low),
+                     to_price(s, r.close), std::floor(r.volume)});
       continue;
     }
     std::vector<RawMinute> mins;
@@ -717,6 +843,7 @@ Snapshot Engine::snapshot(std::size_t s, Seconds now) {
   bool any_regular = false, any = false;
   for (const auto& m : mins) any_regular = any_regular || m.regular;
   for (const auto& m : mins) {
+    if (!m.regular) snap.extended_volume += m.volume;
     if (m.regular != any_regular) continue;
     if (!any) {
       snap.open = snap.high = snap.low = m.open;
@@ -738,7 +865,8 @@ Snapshot Engine::snapshot(std::size_t s, Seconds now) {
   }
   // Outside the regular session the price of an instrument with pre- and after-hours trading is the last
   // print of those sessions, also overnight and over the weekend.
-  bool trades_extended = model_.series[s].derived ? sch.extended_hours() : model_.series[s].base.extended_hours;
+  bool trades_extended =
+      model_.series[s].derived ? sch.extended_hours() : model_.series[s].base.extended_hours;
   snap.extended = trades_extended && snap.phase != Phase::open && (!any_regular || now >= ds.close);
   return snap;
 }

@@ -34,16 +34,17 @@ struct MinuteBar {
 
 // The state of a series at an instant, as a quote shows it.
 struct Snapshot {
-  Day day = 0;              // trading day the figures belong to
-  double price = 0;         // last trade, pre- and after-hours included
+  Day day = 0;                // trading day the figures belong to
+  double price = 0;           // last trade, pre- and after-hours included
   double previous_close = 0;  // regular close of the trading day before `day`
-  double open = 0;          // regular session of `day` so far; pre-market figures before the open
+  double open = 0;            // regular session of `day` so far; pre-market figures before the open
   double high = 0;
   double low = 0;
-  double volume = 0;        // regular-session volume of `day` so far
+  double volume = 0;           // regular-session volume of `day` so far
+  double extended_volume = 0;  // pre-market and after-hours volume of `day` so far
   bool regular_started = false;
-  bool extended = false;    // `price` comes from the pre- or after-hours session
-  Seconds updated = 0;      // when the price last changed (start of the current minute)
+  bool extended = false;  // `price` comes from the pre- or after-hours session
+  Seconds updated = 0;    // when the price last changed (start of the current minute)
   Phase phase = Phase::closed;
 };
 
@@ -66,11 +67,21 @@ class Engine {
   std::vector<MinuteBar> minutes(std::size_t series, Seconds from, Seconds to, Seconds now);
   // Bars of `step` seconds (a multiple of 60) aligned to UTC, from the minutes above; extended-hours minutes
   // are included when `extended` is true.
-  std::vector<Bar> bars(std::size_t series, Seconds from, Seconds to, Seconds now, int step, bool extended = true);
+  std::vector<Bar> bars(std::size_t series, Seconds from, Seconds to, Seconds now, int step,
+                        bool extended = true);
   // Regular-session daily bars of the trading days in [from, to] that have opened by `now`.
   std::vector<Bar> daily(std::size_t series, Day from, Day to, Seconds now);
   // Close of a completed trading day (on or before `day`).
   double close_of(std::size_t series, Day day);
+  // Opens, closes and volumes of the completed trading days in [from, to]: cheaper than `daily`, which also
+  // works out each day's range.
+  struct DayAnchor {
+    Day day;
+    double open;
+    double close;
+    double volume;
+  };
+  std::vector<DayAnchor> anchors(std::size_t series, Day from, Day to, Seconds now);
   // The daily volume a series usually trades.
   double average_volume(std::size_t series) const { return model_.series[series].avg_volume; }
   // A daily shock of a factor (for derived figures that follow the same market moves).
@@ -90,7 +101,8 @@ class Engine {
   DayPath make_path(std::size_t series, Day day, bool with_extended);
   double value_at(std::size_t series, Seconds t);
   double to_price(std::size_t series, double value) const;
-  void stream(std::size_t series, Seconds from, Seconds to, Seconds now, bool extended, std::vector<RawMinute>& out);
+  void stream(std::size_t series, Seconds from, Seconds to, Seconds now, bool extended,
+              std::vector<RawMinute>& out);
   void stream_base(std::size_t series, Seconds from, Seconds to, Seconds now, bool extended,
                    std::vector<RawMinute>& out);
   void stream_derived(std::size_t series, Seconds from, Seconds to, Seconds now, bool extended,
