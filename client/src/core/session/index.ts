@@ -8,4 +8,4 @@ export { SignInScreen } from './views/SignInScreen';
 export { ConnectingScreen } from './views/ConnectingScreen';
 export { GuestBanner, openAuthModal } from './views/GuestBanner';
 export { AccountDialog } from './views/AccountDialog';
-export { AccountMenu, SignedInHome } from './views/SignedInHome';
+export { AccountMenu } from './views/AccountMenu';

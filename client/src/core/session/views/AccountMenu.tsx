@@ -1,19 +1,12 @@
 import { useState } from 'react';
 import { LogOut, UserRound } from 'lucide-react';
 import { pick, useLanguage } from '../../i18n/language';
-import { Modal, ProductMark } from '../../../ui';
-import { DragStrip } from '../../host/DragStrip';
+import { Modal } from '../../../ui';
 import { useAuthStore } from '../useAuthStore';
-import { GuestBanner, openAuthModal } from './GuestBanner';
+import { openAuthModal } from './GuestBanner';
 
 const TEXT = {
-  welcome: { en: 'Welcome to Vexa Terminal', es: 'Te damos la bienvenida a Vexa Terminal' },
-  signedInAs: { en: 'Signed in as', es: 'Sesión iniciada como' },
   guest: { en: 'Guest account', es: 'Cuenta de invitado' },
-  note: {
-    en: 'Your workspace is being prepared. Market data in this build is simulated.',
-    es: 'Estamos preparando tu espacio de trabajo. Los datos de mercado de esta versión son simulados.',
-  },
   logOut: { en: 'Log Out', es: 'Cerrar sesión' },
   confirmTitle: { en: 'Log out?', es: '¿Cerrar sesión?' },
   confirmAccount: {
@@ -80,32 +73,5 @@ export function AccountMenu() {
         </Modal>
       )}
     </>
-  );
-}
-
-/** The signed-in state until the workspace frame takes over this place. */
-export function SignedInHome() {
-  const language = useLanguage();
-  const user = useAuthStore((s) => s.user);
-  const isGuest = useAuthStore((s) => s.isGuest);
-
-  return (
-    <div className="home" data-testid="signed-in">
-      <DragStrip />
-      <GuestBanner />
-      <header className="home__bar">
-        <ProductMark size={24} />
-        <AccountMenu />
-      </header>
-      <main className="home__body">
-        <h1>{pick(TEXT.welcome, language)}</h1>
-        {!isGuest && user && (
-          <p className="home__who">
-            {pick(TEXT.signedInAs, language)} <strong>{user.email}</strong>
-          </p>
-        )}
-        <p className="home__note">{pick(TEXT.note, language)}</p>
-      </main>
-    </div>
   );
 }
