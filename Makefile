@@ -2,6 +2,9 @@
 #   make run    builds what is needed and starts the product
 #   make test   builds what is needed and runs every tier of tests
 SHELL := /bin/bash
+# No built-in rules: they would try to "make" sources such as client/.env.web (a WEB file to make tangle).
+MAKEFLAGS += --no-builtin-rules
+.SUFFIXES:
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= Release
 
