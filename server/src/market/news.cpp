@@ -7,6 +7,7 @@
 #include "market/company.hpp"
 #include "market/format.hpp"
 #include "market/rng.hpp"
+#include "web/html.hpp"
 
 namespace vexa::server::market::news {
 namespace {
@@ -360,31 +361,7 @@ Json timeline(MarketService& market, const std::vector<std::string>& symbols, in
 }
 
 std::string article_page(const Item& item, text::Lang lang) {
-  auto escape = [](const std::string& s) {
-    std::string out;
-    for (char c : s) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\'':
-          out += "&#39;";
-          break;
-        default:
-          out += c;
-      }
-    }
-    return out;
-  };
+  const auto escape = [](const std::string& s) { return web::escape(s); };
   bool es = lang == text::Lang::es;
   std::string symbols;
   for (const auto& s : item.symbols) symbols += (symbols.empty() ? "" : ", ") + s;
