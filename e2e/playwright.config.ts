@@ -18,7 +18,9 @@ export default defineConfig({
   reporter: [['list']],
   timeout: 60_000,
   expect: { timeout: 15_000 },
-  retries: 0,
+  // One worker: every test shares the one backend on the development ports. One retry in CI, reported as flaky.
+  workers: 1,
+  retries: process.env.CI ? 1 : 0,
   outputDir: 'test-results',
   projects: [
     {
