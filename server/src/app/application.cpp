@@ -13,6 +13,7 @@
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
 #include "appconfig/routes.hpp"
+#include "auth/guard.hpp"
 #include "auth/account_routes.hpp"
 #include "auth/accounts.hpp"
 #include "auth/dev_sign_in.hpp"
@@ -24,6 +25,8 @@
 #include "http/access_log.hpp"
 #include "http/json.hpp"
 #include "http/server.hpp"
+#include "market/routes.hpp"
+#include "market/service.hpp"
 #include "status/status.hpp"
 #include "storage/migrations.hpp"
 #include "storage/sqlite.hpp"
@@ -133,6 +136,19 @@ int run(const config::Config& config, std::ostream& announce) {
   updates::Releases releases(config.data_dir / "releases");
   telemetry::SqliteTelemetryStore telemetry_store(*db);
 
+  // The simulated market loads its catalogue once; it must outlive the server's connections.
+  auto market_clock = market::parse_clock(config.clock);
+  if (!market_clock) {
+    http::log_line("--clock: " + market_clock.error().message);
+    return 1;
+  }
+  auto created_market = market::MarketService::create(*market_clock);
+  if (!created_market) {
+    http::log_line("cannot load the market catalogue: " + created_market.error().message);
+    return 1;
+  }
+  std::unique_ptr<market::MarketService> market = std::move(*created_market);
+
   http::Limits limits;
   limits.read_timeout = config.read_timeout;
   limits.heartbeat = config.stream_heartbeat;
@@ -179,6 +195,14 @@ int run(const config::Config& config, std::ostream& announce) {
   appconfig::add_routes(router, app_settings, dismissals, accounts, clock);
   updates::add_routes(router, releases, public_url);
   telemetry::add_routes(router, telemetry_store, accounts, clock, config.data_dir / "attribution-links.json");
+  // Market data is for signed-in callers (guests included); the status page's own probes are internal.
+  market::register_market_routes(router, *market, [&accounts](http::Request& request) -> std::optional<http::Response> {
+    if (request.remote_address == "status-probe") return std::nullopt;
+    auto who = auth::require_principal(accounts, request);
+    if (auto* refused = std::get_if<http::Refusal>(&who)) return std::move(refused->response);
+    return std::nullopt;
+  });
+  market->start_warm_up();
   status::add_routes(router, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     auth::add_dev_sign_in_routes(router, *local_issuer);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "market/clock.hpp"
+
 namespace vexa::server::config {
 namespace {
 
@@ -25,6 +27,7 @@ constexpr Option options[] = {
     {"--public-url", "VEXA_PUBLIC_URL", true},
     {"--access-token-ttl", "VEXA_ACCESS_TOKEN_TTL", true},
     {"--stream-heartbeat", "VEXA_STREAM_HEARTBEAT", true},
+    {"--clock", "VEXA_CLOCK", true},
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -96,6 +99,9 @@ std::optional<std::string> apply(Config& c, std::string_view flag, const std::st
     auto n = parse_number(value, 3600);
     if (!n || *n == 0) return bad("not a number of seconds (1 to 3600)");
     c.stream_heartbeat = std::chrono::seconds(*n);
+  } else if (flag == "--clock") {
+    if (auto spec = market::parse_clock(value); !spec) return bad(spec.error().message);
+    c.clock = value;
   } else if (flag == "--max-body") {
     auto n = parse_number(value, 1ul << 30);
     if (!n || *n == 0) return bad("not a byte count");
@@ -185,6 +191,9 @@ Options (each also read from the environment variable in brackets; a flag wins):
   --stream-heartbeat SECONDS
                            silence after which event streams send a keep-alive comment
                            [VEXA_STREAM_HEARTBEAT] (default 15)
+  --clock CLOCK            time of the simulated market [VEXA_CLOCK] (default real): real,
+                           fixed:2026-12-15T15:00:00Z (stands still), accelerated:60 or
+                           accelerated:60@2026-12-15T13:00:00Z (60 times faster, from that instant)
   --version                print the version
   --help                   print this text
 )";

@@ -33,6 +33,8 @@ struct Config {
   std::chrono::milliseconds stream_heartbeat{15'000};
   // Lifetime of access tokens.
   std::chrono::seconds access_token_lifetime{15 * 60};
+  // Time of the simulated market: "real", "fixed:<ISO instant>" or "accelerated:<factor>[@<ISO instant>]".
+  std::string clock = "real";
 };
 
 std::vector<std::string> default_origins();

@@ -19,25 +19,33 @@ class MarketServer : public ::testing::Test {
     testing::ServerOptions options;
     options.env = {{"VEXA_CLOCK", "fixed:2026-12-15T15:00:00Z"}};
     server_ = std::make_unique<testing::TestServer>(options);
+    auto guest = server_->client().post_json("/auth/guest", Json::object());
+    ASSERT_EQ(guest.status, 200) << guest.body;
+    session_ = {{"Authorization", "Bearer " + guest.json()["accessToken"].get<std::string>()}};
   }
   static void TearDownTestSuite() { server_.reset(); }
 
-  void SetUp() override {
-    if (client().get("/market/config").status == 404) GTEST_SKIP() << "this server build does not serve the market";
-  }
 
   static HttpClient client() { return server_->client(); }
 
   static Json get(const std::string& target) {
-    auto r = client().get(target);
+    auto r = client().get(target, session_);
     EXPECT_EQ(r.status, 200) << target << ": " << r.body.substr(0, 200);
     return r.json();
   }
 
   static std::unique_ptr<testing::TestServer> server_;
+  static testing::HeaderList session_;
 };
 
 std::unique_ptr<testing::TestServer> MarketServer::server_;
+testing::HeaderList MarketServer::session_;
+
+TEST_F(MarketServer, MarketDataNeedsASessionExceptTheCalendarOfRegions) {
+  EXPECT_EQ(client().get("/stocks/quote/AAPL").status, 401);
+  EXPECT_EQ(client().get("/stocks/quote/AAPL", {{"Authorization", "Bearer forged"}}).status, 401);
+  EXPECT_EQ(client().get("/market-calendar/regions").status, 200);
+}
 
 TEST_F(MarketServer, QuotesAreTheLastBarsOfEveryClass) {
   Json stock = get("/stocks/quote/AAPL");
@@ -87,11 +95,15 @@ TEST_F(MarketServer, OutlookStreamsEventsWithoutASession) {
   EXPECT_EQ(events.back()["type"], "done");
 }
 
+// The status page probes the market from inside the server, without a session of its own.
 TEST_F(MarketServer, StatusChecksReachTheMarket) {
-  Json markets = get("/status/markets");
-  EXPECT_EQ(markets["ok"], markets["total"]);
-  Json movers = get("/status/movers");
-  EXPECT_EQ(movers["ok"], movers["total"]);
+  for (std::string group : {"dashboard", "movers", "macro", "markets"}) {
+    auto r = client().get("/status/" + group);
+    ASSERT_EQ(r.status, 200) << group;
+    Json status = r.json();
+    EXPECT_EQ(status["ok"], status["total"]) << group;
+    for (const auto& service : status["services"]) EXPECT_TRUE(service["error"].is_null()) << service.dump();
+  }
 }
 
 }  // namespace

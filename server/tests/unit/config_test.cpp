@@ -63,6 +63,10 @@ TEST(Config, EnvironmentSetsEverySettingAndFlagsWin) {
   EXPECT_EQ(flags.web_port, 0);
   EXPECT_EQ(flags.data_dir, "/other");
   EXPECT_EQ(flags.web_root, std::filesystem::path("/web"));
+
+  EXPECT_EQ(parse_ok({}).clock, "real");
+  EXPECT_EQ(parse_ok({}, {{"VEXA_CLOCK", "fixed:2026-12-15T15:00:00Z"}}).clock, "fixed:2026-12-15T15:00:00Z");
+  EXPECT_EQ(parse_ok({"--clock=accelerated:60"}, {{"VEXA_CLOCK", "real"}}).clock, "accelerated:60");
 }
 
 TEST(Config, RefusesBadInputWithAMessage) {
@@ -79,6 +83,8 @@ TEST(Config, RefusesBadInputWithAMessage) {
       {{"--data-dir="}, {}, "empty path"},
       {{}, {{"VEXA_WEB_PORT", "-1"}}, "VEXA_WEB_PORT"},
       {{"--read-timeout", "0"}, {}, "--read-timeout"},
+      {{"--clock", "sometimes"}, {}, "--clock"},
+      {{}, {{"VEXA_CLOCK", "fixed:yesterday"}}, "VEXA_CLOCK"},
   };
   for (const auto& c : cases) {
     auto result = parse(c.args, env_of(c.env));
