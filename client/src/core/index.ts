@@ -43,7 +43,7 @@ export {
   setAnalyticsAdapter,
 } from './telemetry/telemetry';
 export { ErrorBoundary } from './telemetry/ErrorBoundary';
-export { debugLog, warnLog, errorLog } from './telemetry/diagnosticLog';
+export { debugLog, warnLog, errorLog, exposeDebugHandle } from './telemetry/diagnosticLog';
 
 export { updateStore, remoteConfigStore, useUpdateStore, useRemoteConfigStore } from './updates/runtime';
 export { registerPendingSave } from './updates/pendingSaves';

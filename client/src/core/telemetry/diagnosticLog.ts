@@ -20,3 +20,14 @@ export function warnLog(scope: string, ...args: unknown[]): void {
 export function errorLog(scope: string, ...args: unknown[]): void {
   console.error(prefix(scope), ...args);
 }
+
+/**
+ * With diagnostics on, puts `value` under `window.vexaDebug[name]`, so that a developer (or a browser test)
+ * can drive the running page's services from the console.
+ */
+export function exposeDebugHandle(name: string, value: unknown): void {
+  if (typeof window === 'undefined' || !debugEnabled()) return;
+  const target = window as unknown as { vexaDebug?: Record<string, unknown> };
+  target.vexaDebug ??= {};
+  target.vexaDebug[name] = value;
+}

@@ -8,7 +8,7 @@ import { runDailySwitch } from '../workspaces/dailySwitch';
 import { dockviewHandle, PANEL_MIN_WIDTH, type DockHandle } from './dockHandle';
 import { EmptyDock, PANEL_COMPONENTS, TAB_COMPONENTS } from './DockPanels';
 import { droppedAsset, inAppDrag, setInAppDrag, ASSET_DRAG_TYPE } from './dragState';
-import { restoreOpenTabs, scheduleOpenTabsSave } from './openTabs';
+import { flushOpenTabsSave, restoreOpenTabs, scheduleOpenTabsSave } from './openTabs';
 import { assetPanelId, assetClassOfPanelId, checkedAsset } from './panelCatalogue';
 import { useLayoutStore } from './useLayoutStore';
 
@@ -16,7 +16,10 @@ import { useLayoutStore } from './useLayoutStore';
 export const MAX_GROUPS = platformFlags.isTouch ? 2 : 4;
 
 function wire(api: DockviewApi, handle: DockHandle): IDisposable[] {
+  // A reload or a closing window within the save delay still keeps the last change of tabs.
+  window.addEventListener('pagehide', flushOpenTabsSave);
   return [
+    { dispose: () => window.removeEventListener('pagehide', flushOpenTabsSave) },
     api.onDidAddPanel((panel) => {
       try {
         panel.api.setConstraints({ minimumWidth: PANEL_MIN_WIDTH });

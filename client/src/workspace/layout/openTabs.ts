@@ -37,6 +37,7 @@ export function currentTabs(dock: DockHandle): OpenTabRecord[] {
 
 let restoring = false;
 let timer: ReturnType<typeof setTimeout> | null = null;
+let pendingDock: DockHandle | null = null;
 
 export function writeOpenTabs(dock: DockHandle): void {
   writeJson(WORKSPACE_KEYS.openTabs, currentTabs(dock));
@@ -47,15 +48,25 @@ export function writeOpenTabs(dock: DockHandle): void {
 export function scheduleOpenTabsSave(dock: DockHandle): void {
   if (restoring) return;
   if (timer) clearTimeout(timer);
+  pendingDock = dock;
   timer = setTimeout(() => {
     timer = null;
+    pendingDock = null;
     writeOpenTabs(dock);
   }, SAVE_DELAY_MS);
+}
+
+/** Writes a requested save at once: the page is going away and the delay would lose it. */
+export function flushOpenTabsSave(): void {
+  const dock = pendingDock;
+  cancelOpenTabsSave();
+  if (dock) writeOpenTabs(dock);
 }
 
 export function cancelOpenTabsSave(): void {
   if (timer) clearTimeout(timer);
   timer = null;
+  pendingDock = null;
 }
 
 /**

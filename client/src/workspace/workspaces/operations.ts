@@ -5,7 +5,7 @@ import { integrations } from '../integration/providers';
 import { readStandaloneLayout, writeStandaloneLayout } from '../dashboard/layoutStorage';
 import { readLayoutSet } from '../dashboard/layoutMath';
 import type { LayoutSet } from '../dashboard/layoutTypes';
-import { addTabs, cancelOpenTabsSave, checkedTabs, readOpenTabs, writeOpenTabs } from '../layout/openTabs';
+import { addTabs, cancelOpenTabsSave, checkedTabs, readOpenTabs, scheduleOpenTabsSave, writeOpenTabs } from '../layout/openTabs';
 import { FIXED_PANELS } from '../layout/panelCatalogue';
 import { useLayoutStore } from '../layout/useLayoutStore';
 import type { WorkspaceSnapshot } from './types';
@@ -75,9 +75,11 @@ function replaceDockTabs(stored: unknown[], activeTabId: string | null): void {
   if (tabs.length === 0) {
     const dashboard = FIXED_PANELS.dashboard;
     dock.add({ id: 'dashboard', component: dashboard.component, tabComponent: dashboard.tabComponent, title: dashboard.title, params: {} });
-    return;
+  } else {
+    addTabs(dock, tabs, activeTabId);
   }
-  addTabs(dock, tabs, activeTabId);
+  // The tabs added above were not saved one by one; the next start finds the workspace's tabs.
+  scheduleOpenTabsSave(dock);
 }
 
 /** Saves the current state into the active workspace; true only when it was stored. */

@@ -1,0 +1,69 @@
+import { expect, test } from '@playwright/test';
+
+// The page's market data client against the real server: one instrument of each class, quotes and bars
+// through the same mapping the views use. Diagnostics on, so the page hands its client to the console.
+
+interface Outcome {
+  symbol: string;
+  type: string;
+  quote: { symbol: string; price: number; previousClose: number; change: number; currency: string; timestamp: number };
+  bars: Array<{ time: number; open: number; high: number; low: number; close: number }>;
+}
+
+test('quotes and bars of every class come through the market data client', async ({ page }) => {
+  await page.addInitScript(() => localStorage.setItem('vexa.debug', '1'));
+  await page.goto('/');
+  await page.getByRole('button', { name: 'Continue as guest' }).click();
+  await expect(page.getByTestId('workspace-frame')).toBeVisible();
+  await page.waitForFunction(() => Boolean((window as unknown as { vexaDebug?: { marketData?: unknown } }).vexaDebug?.marketData));
+
+  const outcomes = await page.evaluate(async () => {
+    type Client = {
+      fetchQuote(symbol: string, type: string): Promise<Outcome['quote']>;
+      fetchBars(symbol: string, type: string, range: string): Promise<Outcome['bars']>;
+    };
+    const client = (window as unknown as { vexaDebug: { marketData: Client } }).vexaDebug.marketData;
+    const cases: Array<[string, string]> = [
+      ['AAPL', 'STOCK'],
+      ['BTC-USD', 'CRYPTO'],
+      ['EURUSD', 'FOREX'],
+      ['GC=F', 'COMMODITY'],
+    ];
+    return Promise.all(
+      cases.map(async ([symbol, type]) => ({
+        symbol,
+        type,
+        quote: await client.fetchQuote(symbol, type),
+        bars: await client.fetchBars(symbol, type, '1M'),
+      })),
+    );
+  });
+
+  for (const { symbol, type, quote, bars } of outcomes as Outcome[]) {
+    const what = `${type} ${symbol}`;
+    expect(quote.price, what).toBeGreaterThan(0);
+    // Forex and commodity answers carry no previous close; their views read the price alone.
+    if (type === 'STOCK' || type === 'CRYPTO') {
+      expect(quote.previousClose, what).toBeGreaterThan(0);
+      expect(quote.change, what).toBeCloseTo(quote.price - quote.previousClose, 4);
+    }
+    expect(quote.currency, what).toBe('USD');
+    expect(quote.timestamp, what).toBeGreaterThan(Date.parse('2026-01-01'));
+    expect(bars.length, what).toBeGreaterThan(10);
+    for (const bar of bars) {
+      expect(bar.low, what).toBeLessThanOrEqual(Math.min(bar.open, bar.close));
+      expect(bar.high, what).toBeGreaterThanOrEqual(Math.max(bar.open, bar.close));
+    }
+    const times = bars.map((bar) => bar.time);
+    expect(times, what).toEqual([...times].sort((a, b) => a - b));
+    // Seconds, not milliseconds, and within the month asked for.
+    expect(Date.now() / 1000 - times[0], what).toBeLessThan(40 * 86_400);
+  }
+});
+
+test('without diagnostics the page exposes nothing', async ({ page }) => {
+  await page.goto('/');
+  await page.getByRole('button', { name: 'Continue as guest' }).click();
+  await expect(page.getByTestId('workspace-frame')).toBeVisible();
+  expect(await page.evaluate(() => 'vexaDebug' in window)).toBe(false);
+});
