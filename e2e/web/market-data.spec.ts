@@ -61,9 +61,10 @@ test('quotes and bars of every class come through the market data client', async
   }
 });
 
-test('without diagnostics the page exposes nothing', async ({ page }) => {
+test('the frame says the market is simulated; without diagnostics the page exposes nothing', async ({ page }) => {
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
   await expect(page.getByTestId('workspace-frame')).toBeVisible();
+  await expect(page.getByTestId('simulated-data')).toHaveText('Simulated market data');
   expect(await page.evaluate(() => 'vexaDebug' in window)).toBe(false);
 });

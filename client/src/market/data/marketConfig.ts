@@ -38,6 +38,7 @@ export function marketConfigFrom(body: unknown): MarketConfig {
   if (b.exchanges !== undefined) config.exchanges = b.exchanges;
   if (b.currencies !== undefined) config.currencies = b.currencies;
   if (b.realTimeSources !== undefined) config.realTimeSources = b.realTimeSources;
+  if (b.simulated === true) config.simulated = true;
   return config;
 }
 

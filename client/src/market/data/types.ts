@@ -53,6 +53,8 @@ export interface MarketConfig {
   exchanges?: unknown;
   currencies?: unknown;
   realTimeSources?: unknown;
+  /** The backend serves a simulated market rather than live data; the frame says so. */
+  simulated?: boolean;
 }
 
 /** Raw bar as the backend families send it: `time` in seconds, or a `date` text. */

@@ -22,5 +22,4 @@ export const DASHBOARD_TEXT = {
   widgetsSection: { en: 'Widgets', es: 'Widgets' },
   widgetCount: { en: '{shown}/{total}', es: '{shown}/{total}' },
   emptyBody: { en: 'Coming soon', es: 'Próximamente' },
-  simulated: { en: 'Simulated market data', es: 'Datos de mercado simulados' },
 };

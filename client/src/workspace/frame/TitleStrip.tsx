@@ -6,6 +6,7 @@ import { hostBridge, pick, platformFlags, useLanguage } from '../../core';
 import { useCommandPaletteStore } from '../palette/useCommandPaletteStore';
 import { fill } from '../text/fill';
 import { WorkspaceChip } from '../workspaces/WorkspaceChip';
+import { SimulatedDataBadge } from './SimulatedDataBadge';
 import { FRAME_TEXT } from './texts';
 
 function onStripMouseDown(event: MouseEvent<HTMLElement>) {
@@ -40,6 +41,7 @@ export function TitleStrip({ account }: { account?: ReactNode }) {
         <img src="/logo.svg" alt="" width={14} height={14} />
         Vexa Terminal
       </span>
+      <SimulatedDataBadge />
       <button
         type="button"
         className="wsf-title__search"

@@ -17,6 +17,11 @@ export const FRAME_TEXT = {
   chipRealtime: { en: 'Real-time data', es: 'Datos en tiempo real' },
   chipAi: { en: 'AI-powered', es: 'Con IA' },
   closeTab: { en: 'Close', es: 'Cerrar' },
+  simulated: { en: 'Simulated market data', es: 'Datos de mercado simulados' },
+  simulatedHint: {
+    en: 'Prices, news and flows come from a simulated market, not from live exchanges.',
+    es: 'Los precios, las noticias y los flujos proceden de un mercado simulado, no de las bolsas en vivo.',
+  },
   commandPalette: { en: 'Command palette ({keys})', es: 'Paleta de comandos ({keys})' },
   dismiss: { en: 'Dismiss', es: 'Descartar' },
 };
