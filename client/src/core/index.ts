@@ -10,6 +10,7 @@ export { platformFlags, platformName, type PlatformFlags } from './config/platfo
 export { DISTRIBUTION } from './config/distribution';
 export { deviceId } from './config/deviceId';
 export { hostBridge, isInHost, type HostBridge } from './config/hostBridge';
+export { onStripDoubleClick, onStripMouseDown } from './host/windowDrag';
 
 export { apiClient } from './api/client';
 export { ApiClient, type TokenProvider, type StreamImplementation, type StreamHandle } from './api/ApiClient';
