@@ -1,18 +1,4 @@
-// Keys of this feature that the shared index does not list yet, and a write that reports whether
-// the value was kept, for the saves whose success the user is told about.
-import { KEYS } from '../core';
-
-export const WORKSPACE_KEYS = {
-  ...KEYS,
-  lastAppOpenDay: 'vexa:last-app-open-day',
-  lastAppOpenTs: 'vexa:last-app-open-ts',
-  todayAutoloadDisabled: 'vexa:today-autoload-disabled',
-  commandRecents: 'vexa:command-recents-v1',
-  cheatSheetHintSessions: 'vexa:cheat-sheet-hint-sessions-v1',
-  cheatSheetHintDismissed: 'vexa:cheat-sheet-hint-dismissed-v1',
-  dashboardShippedSeenAt: 'vexa.dashboard.shipped-seen-at',
-  recentlyViewed: 'vexa:recently-viewed',
-} as const;
+// A write that reports whether the value was kept, for the saves whose success the user is told about.
 
 export type WriteOutcome = 'ok' | 'quota' | 'failed';
 

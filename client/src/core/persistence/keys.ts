@@ -26,6 +26,14 @@ export const KEYS = {
   watchlistGroups: 'vexa:watchlist-groups-v1',
   activeWatchlistId: 'vexa:active-watchlist-id-v1',
   watchlist: 'vexa:watchlist',
+  lastAppOpenDay: 'vexa:last-app-open-day',
+  lastAppOpenTs: 'vexa:last-app-open-ts',
+  todayAutoloadDisabled: 'vexa:today-autoload-disabled',
+  commandRecents: 'vexa:command-recents-v1',
+  cheatSheetHintSessions: 'vexa:cheat-sheet-hint-sessions-v1',
+  cheatSheetHintDismissed: 'vexa:cheat-sheet-hint-dismissed-v1',
+  dashboardShippedSeenAt: 'vexa.dashboard.shipped-seen-at',
+  recentlyViewed: 'vexa:recently-viewed',
   /** Web build only: the provider sign-in flows this tab started and has not completed (session storage). */
   pendingProviderFlows: 'vexa:pending-provider-flows',
   /** Web build only: the session tokens for this tab's life (session storage, never local storage). */

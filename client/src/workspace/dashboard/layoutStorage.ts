@@ -1,7 +1,7 @@
 // Where the dashboard's layout lives: in the active workspace, or on its own when none is active.
-import { readJson } from '../../core';
+import { KEYS, readJson } from '../../core';
 import { showToast } from '../toasts/toast';
-import { storeText, WORKSPACE_KEYS } from '../storage';
+import { storeText } from '../storage';
 import { say } from '../text/fill';
 import { useWorkspaceStore } from '../workspaces/useWorkspaceStore';
 import { readLayoutSet } from './layoutMath';
@@ -9,12 +9,12 @@ import type { LayoutSet } from './layoutTypes';
 import { DASHBOARD_TEXT } from './texts';
 
 export function readStandaloneLayout(): Partial<LayoutSet> | null {
-  return readLayoutSet(readJson<unknown>(WORKSPACE_KEYS.dashboardLayout, null));
+  return readLayoutSet(readJson<unknown>(KEYS.dashboardLayout, null));
 }
 
 /** Writes the stand-alone layout; a full storage is reported to the user. */
 export function writeStandaloneLayout(set: LayoutSet): boolean {
-  const outcome = storeText(WORKSPACE_KEYS.dashboardLayout, JSON.stringify(set));
+  const outcome = storeText(KEYS.dashboardLayout, JSON.stringify(set));
   if (outcome === 'quota') showToast('error', say(DASHBOARD_TEXT.storageFull));
   return outcome === 'ok';
 }

@@ -1,6 +1,5 @@
 // The "NEW" badge: a widget shipped within the last 14 days and later than the date acknowledged.
-import { readText, writeText } from '../../core';
-import { WORKSPACE_KEYS } from '../storage';
+import { KEYS, readText, writeText } from '../../core';
 
 export const NEW_WINDOW_MS = 14 * 24 * 60 * 60 * 1000;
 
@@ -10,13 +9,13 @@ export function isWidgetNew(shippedIn: string | undefined, acknowledged: string,
   return Number.isFinite(shipped) && now - shipped <= NEW_WINDOW_MS;
 }
 
-export const readAcknowledged = () => readText(WORKSPACE_KEYS.dashboardShippedSeenAt) ?? '';
+export const readAcknowledged = () => readText(KEYS.dashboardShippedSeenAt) ?? '';
 
 /** Raises the acknowledged date to this one when it is later; it never goes down. */
 export function acknowledge(date: string): string {
   const current = readAcknowledged();
   if (date > current) {
-    writeText(WORKSPACE_KEYS.dashboardShippedSeenAt, date);
+    writeText(KEYS.dashboardShippedSeenAt, date);
     return date;
   }
   return current;

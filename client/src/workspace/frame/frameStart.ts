@@ -1,11 +1,10 @@
 // Work the frame does once it is shown: the rail's first opening, auto-collapse on resize, the
 // backup's access to the live stores, and the application-level handler for asset notes.
 import { useEffect, useLayoutEffect } from 'react';
-import { registerBackupAccessor, type BackupAccessors } from '../../core';
+import { KEYS, registerBackupAccessor, type BackupAccessors } from '../../core';
 import { classifySymbol } from '../../market';
 import { clearHeldIntents, sendIntent, sendWindowEvent, useWindowEvent } from '../events/windowEvents';
 import { useLayoutStore } from '../layout/useLayoutStore';
-import { WORKSPACE_KEYS } from '../storage';
 import { useWorkspaceStore } from '../workspaces/useWorkspaceStore';
 
 export const RESIZE_DEBOUNCE_MS = 150;
@@ -51,8 +50,8 @@ const workspacesAccessor: BackupAccessors['workspaces'] = {
     return { workspaces: workspaces as unknown as ReturnType<BackupAccessors['workspaces']['read']>['workspaces'], activeWorkspaceId };
   },
   write: (value) => {
-    strictSet(WORKSPACE_KEYS.workspaces, JSON.stringify(value.workspaces));
-    strictSet(WORKSPACE_KEYS.workspacesActive, value.activeWorkspaceId);
+    strictSet(KEYS.workspaces, JSON.stringify(value.workspaces));
+    strictSet(KEYS.workspacesActive, value.activeWorkspaceId);
     useWorkspaceStore.getState().reload();
   },
 };
@@ -63,8 +62,8 @@ const widthsAccessor: BackupAccessors['sidebarWidths'] = {
     return { sidebar: s.sidebarWidth, chat: s.chatWidth };
   },
   write: (value) => {
-    strictSet(WORKSPACE_KEYS.sidebarWidth, String(value.sidebar));
-    strictSet(WORKSPACE_KEYS.chatWidth, String(value.chat));
+    strictSet(KEYS.sidebarWidth, String(value.sidebar));
+    strictSet(KEYS.chatWidth, String(value.chat));
     useLayoutStore.getState().setSidebarWidth(value.sidebar);
     useLayoutStore.getState().setChatWidth(value.chat);
   },

@@ -1,9 +1,8 @@
 // What the workspace needs from features built beside it: the watchlists, the dashboard pins, the
 // chat and the recently viewed assets. Each feature installs its store's side when it exists; until
 // then these defaults work on the same storage keys, so nothing is lost in between.
-import { readJson, readText, writeJson, writeText } from '../../core';
+import { KEYS, readJson, readText, writeJson, writeText } from '../../core';
 import type { AssetDescriptor } from '../../market';
-import { WORKSPACE_KEYS } from '../storage';
 
 export interface WatchlistAccess {
   activeId(): string | null;
@@ -43,11 +42,18 @@ export interface RecentlyViewedAccess {
   record(asset: AssetDescriptor): void;
 }
 
+/** Whether a first-run screen covers the terminal; start-up moves such as the daily switch wait for it. */
+export interface OnboardingAccess {
+  showing(): boolean;
+  subscribe(listener: () => void): () => void;
+}
+
 export interface WorkspaceIntegrations {
   watchlist: WatchlistAccess;
   pins: PinsAccess;
   chat: ChatAccess;
   recentlyViewed: RecentlyViewedAccess;
+  onboarding: OnboardingAccess;
 }
 
 interface StoredGroup {
@@ -57,14 +63,14 @@ interface StoredGroup {
 }
 
 function storedGroups(): StoredGroup[] {
-  const groups = readJson<unknown>(WORKSPACE_KEYS.watchlistGroups, []);
+  const groups = readJson<unknown>(KEYS.watchlistGroups, []);
   return Array.isArray(groups)
     ? groups.filter((g): g is StoredGroup => Boolean(g) && typeof g.id === 'string' && Array.isArray(g.symbols))
     : [];
 }
 
 function activeGroup(groups: StoredGroup[]): StoredGroup | undefined {
-  const id = readText(WORKSPACE_KEYS.activeWatchlistId);
+  const id = readText(KEYS.activeWatchlistId);
   return groups.find((g) => g.id === id) ?? groups[0];
 }
 
@@ -72,20 +78,20 @@ const storageWatchlist: WatchlistAccess = {
   activeId: () => activeGroup(storedGroups())?.id ?? null,
   activeSymbols: () => (activeGroup(storedGroups())?.symbols ?? []).filter((s): s is string => typeof s === 'string'),
   hasWatchlist: (id) => storedGroups().some((g) => g.id === id),
-  setActive: (id) => writeText(WORKSPACE_KEYS.activeWatchlistId, id),
+  setActive: (id) => writeText(KEYS.activeWatchlistId, id),
   replaceActiveSymbols: (symbols) => {
     const groups = storedGroups();
     const group = activeGroup(groups);
     if (!group) return;
     group.symbols = [...symbols];
-    writeJson(WORKSPACE_KEYS.watchlistGroups, groups);
+    writeJson(KEYS.watchlistGroups, groups);
   },
 };
 
 const pinListeners = new Set<() => void>();
 
 function storedPins(): Array<Record<string, unknown>> {
-  const pins = readJson<unknown>(WORKSPACE_KEYS.dashboardPins, []);
+  const pins = readJson<unknown>(KEYS.dashboardPins, []);
   return Array.isArray(pins) ? pins.filter((p) => p && typeof p === 'object') : [];
 }
 
@@ -102,7 +108,7 @@ const storagePins: PinsAccess = {
       .map((p) => ({ id: p.id as string, title: p.title as string })),
   remove: (id) => {
     writeJson(
-      WORKSPACE_KEYS.dashboardPins,
+      KEYS.dashboardPins,
       storedPins().filter((p) => p.id !== id),
     );
     pinListeners.forEach((listener) => listener());
@@ -128,11 +134,16 @@ const RECENT_LIMIT = 10;
 
 const storageRecentlyViewed: RecentlyViewedAccess = {
   record: (asset) => {
-    const stored = readJson<unknown>(WORKSPACE_KEYS.recentlyViewed, []);
+    const stored = readJson<unknown>(KEYS.recentlyViewed, []);
     const list = Array.isArray(stored) ? stored.filter((a) => a && typeof a === 'object' && typeof a.symbol === 'string') : [];
     const entry = { symbol: asset.symbol, name: asset.name, type: asset.type };
-    writeJson(WORKSPACE_KEYS.recentlyViewed, [entry, ...list.filter((a) => a.symbol !== asset.symbol)].slice(0, RECENT_LIMIT));
+    writeJson(KEYS.recentlyViewed, [entry, ...list.filter((a) => a.symbol !== asset.symbol)].slice(0, RECENT_LIMIT));
   },
+};
+
+const noOnboarding: OnboardingAccess = {
+  showing: () => false,
+  subscribe: () => () => undefined,
 };
 
 const DEFAULTS: WorkspaceIntegrations = {
@@ -140,6 +151,7 @@ const DEFAULTS: WorkspaceIntegrations = {
   pins: storagePins,
   chat: waitingChat,
   recentlyViewed: storageRecentlyViewed,
+  onboarding: noOnboarding,
 };
 
 const installed: Partial<WorkspaceIntegrations> = {};

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef } from 'react';
 import { DockviewReact, themeDark, type DockviewApi, type DockviewReadyEvent, type DockviewIDisposable as IDisposable } from 'dockview-react';
 import 'dockview/dist/styles/dockview.css';
 import { logEvent, platformFlags } from '../../core';
-import { runDailySwitch } from '../workspaces/dailySwitch';
+import { runDailySwitchWhenClear } from '../workspaces/dailySwitch';
 import { dockviewHandle, PANEL_MIN_WIDTH, type DockHandle } from './dockHandle';
 import { EmptyDock, PANEL_COMPONENTS, TAB_COMPONENTS } from './DockPanels';
 import { droppedAsset, inAppDrag, setInAppDrag, ASSET_DRAG_TYPE } from './dragState';
@@ -73,7 +73,7 @@ export function Dock() {
     useLayoutStore.getState().setDock(handle);
     const restored = restoreOpenTabs(handle);
     if (!restored && api.panels.length === 0) useLayoutStore.getState().openDashboardTab();
-    runDailySwitch();
+    disposables.current.push({ dispose: runDailySwitchWhenClear() });
   }, []);
 
   useEffect(() => {

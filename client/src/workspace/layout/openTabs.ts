@@ -1,6 +1,5 @@
 // The open dock tabs kept across restarts: only the list of tabs and the active one, never groups.
-import { readJson, readText, writeJson, writeText } from '../../core';
-import { WORKSPACE_KEYS } from '../storage';
+import { KEYS, readJson, readText, writeJson, writeText } from '../../core';
 import type { DockHandle } from './dockHandle';
 import { checkedOpenTab, savedTab, type OpenTabRecord } from './panelCatalogue';
 
@@ -22,8 +21,8 @@ export function checkedTabs(value: unknown): OpenTabRecord[] {
 
 export function readOpenTabs(): { tabs: OpenTabRecord[]; activeTabId: string | null } {
   return {
-    tabs: checkedTabs(readJson<unknown>(WORKSPACE_KEYS.openTabs, [])),
-    activeTabId: readText(WORKSPACE_KEYS.activeTab) || null,
+    tabs: checkedTabs(readJson<unknown>(KEYS.openTabs, [])),
+    activeTabId: readText(KEYS.activeTab) || null,
   };
 }
 
@@ -40,8 +39,8 @@ let timer: ReturnType<typeof setTimeout> | null = null;
 let pendingDock: DockHandle | null = null;
 
 export function writeOpenTabs(dock: DockHandle): void {
-  writeJson(WORKSPACE_KEYS.openTabs, currentTabs(dock));
-  writeText(WORKSPACE_KEYS.activeTab, dock.activePanelId() ?? '');
+  writeJson(KEYS.openTabs, currentTabs(dock));
+  writeText(KEYS.activeTab, dock.activePanelId() ?? '');
 }
 
 /** Asks for a save; each request replaces the pending one. Requests during a restore are ignored. */

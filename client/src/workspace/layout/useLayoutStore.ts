@@ -1,9 +1,8 @@
 // The frame and the dock: column state and widths, and the one way every feature opens a panel.
 import { create } from 'zustand';
-import { logEvent, platformFlags, readText, writeText } from '../../core';
+import { KEYS, logEvent, platformFlags, readText, writeText } from '../../core';
 import type { AssetDescriptor } from '../../market';
 import { integrations } from '../integration/providers';
-import { WORKSPACE_KEYS } from '../storage';
 import {
   clampWidth,
   columnsToCollapse,
@@ -19,9 +18,9 @@ import { assetPanelId, ASSET_SECTIONS, FIXED_PANELS, type FixedPanelId } from '.
 export const COLUMN_SPECS: Record<ColumnId, ColumnSpec> = platformFlags.isTouch ? TOUCH_COLUMNS : DESKTOP_COLUMNS;
 
 const WIDTH_KEYS: Record<ColumnId, string> = {
-  sidebar: WORKSPACE_KEYS.sidebarWidth,
-  chat: WORKSPACE_KEYS.chatWidth,
-  activityRail: WORKSPACE_KEYS.activityRailWidth,
+  sidebar: KEYS.sidebarWidth,
+  chat: KEYS.chatWidth,
+  activityRail: KEYS.activityRailWidth,
 };
 
 export interface OpenAssetOptions {

@@ -1,6 +1,5 @@
 // The five commands run last, newest first, kept on the device.
-import { readJson, writeJson } from '../../core';
-import { WORKSPACE_KEYS } from '../storage';
+import { KEYS, readJson, writeJson } from '../../core';
 import type { ResultKind } from './search';
 
 export interface RecentCommand {
@@ -35,5 +34,5 @@ export function withRecent(list: readonly RecentCommand[], entry: RecentCommand)
   return [entry, ...list.filter((r) => r.id !== entry.id)].slice(0, RECENT_LIMIT);
 }
 
-export const readRecents = () => validRecents(readJson<unknown>(WORKSPACE_KEYS.commandRecents, []));
-export const writeRecents = (list: RecentCommand[]) => writeJson(WORKSPACE_KEYS.commandRecents, list);
+export const readRecents = () => validRecents(readJson<unknown>(KEYS.commandRecents, []));
+export const writeRecents = (list: RecentCommand[]) => writeJson(KEYS.commandRecents, list);

@@ -1,6 +1,6 @@
 // The first start of a UTC day opens the workspace named "Today" (or "Hoy"), once.
-import { readText, writeText } from '../../core';
-import { WORKSPACE_KEYS } from '../storage';
+import { KEYS, readText, writeText } from '../../core';
+import { integrations } from '../integration/providers';
 import { activateWorkspace } from './operations';
 import type { Workspace } from './types';
 import { useWorkspaceStore } from './useWorkspaceStore';
@@ -40,15 +40,15 @@ export function runDailySwitch(now: Date = new Date()): DailyDecision & { previo
   const today = utcDayKey(now);
   const { workspaces, activeWorkspaceId } = useWorkspaceStore.getState();
   const decision = decideDailySwitch({
-    storedDay: readText(WORKSPACE_KEYS.lastAppOpenDay),
-    disabled: readText(WORKSPACE_KEYS.todayAutoloadDisabled),
+    storedDay: readText(KEYS.lastAppOpenDay),
+    disabled: readText(KEYS.todayAutoloadDisabled),
     today,
     workspaces,
     activeWorkspaceId,
   });
-  if (decision.kind !== 'same-day') writeText(WORKSPACE_KEYS.lastAppOpenDay, today);
-  const previousLaunchTs = readText(WORKSPACE_KEYS.lastAppOpenTs);
-  writeText(WORKSPACE_KEYS.lastAppOpenTs, now.toISOString());
+  if (decision.kind !== 'same-day') writeText(KEYS.lastAppOpenDay, today);
+  const previousLaunchTs = readText(KEYS.lastAppOpenTs);
+  writeText(KEYS.lastAppOpenTs, now.toISOString());
   if (decision.kind !== 'switch') return decision;
   try {
     activateWorkspace(decision.workspaceId);
@@ -56,4 +56,19 @@ export function runDailySwitch(now: Date = new Date()): DailyDecision & { previo
     console.warn('[workspaces] the daily switch failed', error);
   }
   return { ...decision, previousLaunchTs };
+}
+
+/** Runs the daily switch as soon as no onboarding screen is showing; returns a function that stops waiting. */
+export function runDailySwitchWhenClear(now: () => Date = () => new Date()): () => void {
+  const { onboarding } = integrations();
+  if (!onboarding.showing()) {
+    runDailySwitch(now());
+    return () => undefined;
+  }
+  const stop = onboarding.subscribe(() => {
+    if (onboarding.showing()) return;
+    stop();
+    runDailySwitch(now());
+  });
+  return stop;
 }

@@ -1,7 +1,7 @@
 // The saved workspaces and which one is active. Purely local: nothing here reaches the backend.
 import { create } from 'zustand';
-import { readText, removeKey } from '../../core';
-import { storeText, WORKSPACE_KEYS } from '../storage';
+import { KEYS, readText, removeKey } from '../../core';
+import { storeText } from '../storage';
 import { showToast } from '../toasts/toast';
 import { say } from '../text/fill';
 import { WORKSPACE_TEXT } from './texts';
@@ -43,25 +43,25 @@ function capToast(): void {
 
 /** Writes the list; on failure the user hears why, and the caller learns it. */
 function persist(workspaces: Workspace[]): boolean {
-  const outcome = storeText(WORKSPACE_KEYS.workspaces, JSON.stringify(workspaces));
+  const outcome = storeText(KEYS.workspaces, JSON.stringify(workspaces));
   if (outcome === 'ok') return true;
   showToast('error', say(outcome === 'quota' ? WORKSPACE_TEXT.storageFull : WORKSPACE_TEXT.storageFailed));
   return false;
 }
 
 function persistActive(id: string | null): void {
-  if (id === null) removeKey(WORKSPACE_KEYS.workspacesActive);
-  else storeText(WORKSPACE_KEYS.workspacesActive, id);
+  if (id === null) removeKey(KEYS.workspacesActive);
+  else storeText(KEYS.workspacesActive, id);
 }
 
 function loadAtStart(): Pick<WorkspaceState, 'workspaces' | 'activeWorkspaceId'> {
-  const { workspaces, keyExists } = parseStoredWorkspaces(readText(WORKSPACE_KEYS.workspaces));
+  const { workspaces, keyExists } = parseStoredWorkspaces(readText(KEYS.workspaces));
   if (workspaces.length === 0 && !keyExists) {
     const defaults = defaultWorkspaces(Date.now(), newId);
-    storeText(WORKSPACE_KEYS.workspaces, JSON.stringify(defaults));
+    storeText(KEYS.workspaces, JSON.stringify(defaults));
     return { workspaces: defaults, activeWorkspaceId: null };
   }
-  const active = readText(WORKSPACE_KEYS.workspacesActive);
+  const active = readText(KEYS.workspacesActive);
   return { workspaces, activeWorkspaceId: workspaces.some((w) => w.id === active) ? active : null };
 }
 
