@@ -25,6 +25,9 @@ for _ in $(seq 1 50); do
 done
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$host_bin" ]; then
+  # vexa:// links from the desktop (sign-in returns, shared links) reach this build's window.
+  host/tools/install-desktop-entry "$host_bin" >/dev/null 2>&1 ||
+    echo "Could not register vexa:// links with the desktop; the window works without them." >&2
   echo "Opening the Vexa Terminal window (backend at http://127.0.0.1:3001). Ctrl+C stops everything."
   "$host_bin" &
   pids+=($!)
