@@ -2,7 +2,7 @@
 // the product mark, the command palette button and the workspace switcher.
 import type { ReactNode } from 'react';
 import { Search } from 'lucide-react';
-import { onStripDoubleClick, onStripMouseDown, pick, platformFlags, useLanguage } from '../../core';
+import { isInHost, onStripDoubleClick, onStripMouseDown, pick, platformFlags, useLanguage } from '../../core';
 import { useCommandPaletteStore } from '../palette/useCommandPaletteStore';
 import { fill } from '../text/fill';
 import { WorkspaceChip } from '../workspaces/WorkspaceChip';
@@ -12,9 +12,11 @@ import { FRAME_TEXT } from './texts';
 export function TitleStrip({ account }: { account?: ReactNode }) {
   const language = useLanguage();
   const keys = `${platformFlags.modifierSymbol}+K`;
+  // Inside the host the window's own buttons sit over the strip: on the left on a Mac, on the right elsewhere.
+  const hostControls = isInHost() ? (platformFlags.isMac ? ' wsf-title--controls-left' : ' wsf-title--controls-right') : '';
   return (
     <div
-      className={`wsf-title${platformFlags.isTouch ? ' wsf-title--touch' : ''}`}
+      className={`wsf-title${platformFlags.isTouch ? ' wsf-title--touch' : ''}${hostControls}`}
       data-testid="title-strip"
       onMouseDown={onStripMouseDown}
       onDoubleClick={(event) => void onStripDoubleClick(event)}
