@@ -55,3 +55,17 @@ export async function launchHost(
     },
   };
 }
+
+/** Clicks "Continue as guest" on the sign-in screen as soon as it shows. */
+export async function continueAsGuest(host: RunningHost): Promise<void> {
+  await waitFor(
+    'the sign-in screen',
+    async () =>
+      (await host.session.execute<boolean>(`
+        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Continue as guest');
+        if (!button) return false;
+        button.click();
+        return true;`)) || undefined,
+    30_000,
+  );
+}

@@ -3,7 +3,7 @@
 import { readFileSync, rmSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { expect, test } from '@playwright/test';
-import { hostHome, launchHost, type RunningHost } from './host';
+import { continueAsGuest, hostHome, launchHost, type RunningHost } from './host';
 import { waitFor } from './webdriver';
 
 const home = hostHome();
@@ -33,16 +33,7 @@ test('a guest session is kept in the host store file and restored after a restar
   const first = await launchHost({ home });
   let userId: string;
   try {
-    await waitFor(
-      'the sign-in screen',
-      async () =>
-        (await first.session.execute<boolean>(`
-          const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Continue as guest');
-          if (!button) return false;
-          button.click();
-          return true;`)) || undefined,
-      30_000,
-    );
+    await continueAsGuest(first);
     const signedIn = await waitFor('the guest banner', async () => {
       const state = await pageState(first);
       return state.banner && state.user ? state : undefined;

@@ -2,7 +2,7 @@
 // pressing and dragging on the strip moves the window, a double click maximises it and another restores it.
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { expect, test } from '@playwright/test';
-import { launchHost, type RunningHost } from './host';
+import { continueAsGuest, launchHost, type RunningHost } from './host';
 import { waitFor } from './webdriver';
 
 let windowManager: ChildProcess | undefined;
@@ -37,16 +37,7 @@ test.beforeAll(async () => {
   windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   await pause(1000);
   host = await launchHost();
-  await waitFor(
-    'the sign-in screen',
-    async () =>
-      (await host.session.execute<boolean>(`
-        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Continue as guest');
-        if (!button) return false;
-        button.click();
-        return true;`)) || undefined,
-    30_000,
-  );
+  await continueAsGuest(host);
   await waitFor('the title strip', async () =>
     (await host.session.execute<boolean>(`return document.querySelector('.wsf-title__spacer') !== null;`)) || undefined,
   30_000);
@@ -65,6 +56,13 @@ async function stripPoint(windowId: string): Promise<{ x: number; y: number }> {
   expect(rect.width).toBeGreaterThan(40);
   const where = geometry(windowId);
   return { x: Math.round(where.x + rect.left + rect.width / 2), y: Math.round(where.y + rect.top + rect.height / 2) };
+}
+
+async function doubleClickStrip(windowId: string) {
+  const point = await stripPoint(windowId);
+  xdotool('mousemove', String(point.x), String(point.y));
+  await pause(200);
+  xdotool('click', '--repeat', '2', '--delay', '80', '1');
 }
 
 test('dragging the title strip moves the window; double clicks maximise and restore it', async () => {
@@ -89,10 +87,7 @@ test('dragging the title strip moves the window; double clicks maximise and rest
   expect(moved.y - before.y).toBeCloseTo(80, -1);
   expect(moved.width).toBe(before.width);
 
-  const point = await stripPoint(windowId);
-  xdotool('mousemove', String(point.x), String(point.y));
-  await pause(200);
-  xdotool('click', '--repeat', '2', '--delay', '80', '1');
+  await doubleClickStrip(windowId);
   const maximised = await waitFor('the window to maximise', async () => {
     const now = geometry(windowId);
     return now.width > before.width ? now : undefined;
@@ -100,10 +95,7 @@ test('dragging the title strip moves the window; double clicks maximise and rest
   expect(maximised.width).toBeGreaterThanOrEqual(1900);
   expect(await host.session.evaluate<boolean>(`return await window.__VEXA_HOST__.invoke('plugin:window|is_maximized');`)).toBe(true);
 
-  const again = await stripPoint(windowId);
-  xdotool('mousemove', String(again.x), String(again.y));
-  await pause(200);
-  xdotool('click', '--repeat', '2', '--delay', '80', '1');
+  await doubleClickStrip(windowId);
   const restored = await waitFor('the window to restore', async () => {
     const now = geometry(windowId);
     return now.width < maximised.width ? now : undefined;
