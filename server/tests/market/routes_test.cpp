@@ -400,7 +400,8 @@ TEST(MarketRoutes, FeedsPanelsAndCalendarsAnswerTheirForms) {
     EXPECT_TRUE(feed["data"].is_array()) << target;
     EXPECT_LE(feed["data"].size(), 25u) << target;
   }
-  for (const auto& row : m.ok("/uw/oi-change?limit=5")["data"]) {
+  Json oi_change = m.ok("/uw/oi-change?limit=5");
+  for (const auto& row : oi_change["data"]) {
     std::string option = row["option_symbol"];
     EXPECT_TRUE(option.find('C') != std::string::npos || option.find('P') != std::string::npos);
   }
