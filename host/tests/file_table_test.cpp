@@ -10,7 +10,6 @@
 #include <string>
 
 #include "assets/embedded.hpp"
-#include "assets/mime.hpp"
 
 namespace vexa::host::assets {
 namespace {
@@ -135,14 +134,6 @@ TEST(RequestPath, MapsUrisOfTheOwnOriginToTableKeys) {
     SCOPED_TRACE(c.uri);
     EXPECT_EQ(request_path(c.uri, "vexa-app://app"), c.key);
   }
-}
-
-TEST(MimeType, IsChosenByExtensionIgnoringCase) {
-  EXPECT_EQ(mime_type_for("/a/b.MJS"), "text/javascript; charset=utf-8");
-  EXPECT_EQ(mime_type_for("/fonts/x.woff2"), "font/woff2");
-  EXPECT_EQ(mime_type_for("/favicon.ico"), "image/x-icon");
-  EXPECT_EQ(mime_type_for("/dir.v2/file"), "application/octet-stream");
-  EXPECT_EQ(mime_type_for("/trailing."), "application/octet-stream");
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ class RecordingSetup : public SetupContext {
     for (const auto& m : menus) titles += " " + m.title;
     calls.push_back("menu" + titles);
     if (menu_fails) return Error{"no menu bar"};
-    return ok_status();
+    return success();
   }
   Status register_plugin(std::unique_ptr<plugins::Plugin> plugin) override {
     calls.push_back("plugin " + std::string(plugin->name()));
-    return ok_status();
+    return success();
   }
 };
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "assets/mime.hpp"
+#include "vexa/common/mime.hpp"
 #include "security/url.hpp"
 
 namespace vexa::host::assets {
@@ -29,7 +29,7 @@ Result<Asset> FileTable::load(std::string_view path) const {
   if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != file.size) {
     return Error{"embedded file " + std::string(path) + " is damaged"};
   }
-  asset.mime_type = mime_type_for(path);
+  asset.mime_type = common::mime_type(path);
   asset.is_html = asset.mime_type.starts_with("text/html");
   return asset;
 }

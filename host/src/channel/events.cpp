@@ -22,7 +22,7 @@ Status EventHub::listen(std::string_view window, std::string_view event) {
     return Error{"invalid event name \"" + std::string(event.substr(0, 128)) + "\""};
   std::lock_guard lock(mutex_);
   listeners_.emplace(window, event);
-  return ok_status();
+  return success();
 }
 
 void EventHub::unlisten(std::string_view window, std::string_view event) {

@@ -67,7 +67,7 @@ Status write_atomically(const std::filesystem::path& path, std::string_view cont
 
   Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir_fd.get() >= 0) ::fsync(dir_fd.get());
-  return ok_status();
+  return success();
 }
 
 Result<std::string> read_file(const std::filesystem::path& path) {
@@ -87,12 +87,12 @@ Result<std::string> read_file(const std::filesystem::path& path) {
 
 Status ensure_private_dir(const std::filesystem::path& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return ok_status();
+  if (std::filesystem::is_directory(path, ec)) return success();
   if (path.has_parent_path() && path.parent_path() != path) {
     if (auto parent = ensure_private_dir(path.parent_path()); !parent) return parent;
   }
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return system_error("cannot create folder", path);
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::fs

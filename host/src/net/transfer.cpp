@@ -192,7 +192,7 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
         exchange.head.url = url;
         observer.on_head(exchange.head);
       }
-      return ok_status();
+      return success();
     }
     if (hop >= kMaxRedirects) return Error{"error sending request for url (" + url + "): too many redirects"};
     char* next = nullptr;

@@ -28,7 +28,7 @@ class RecordingWindows : public plugins::WindowControl {
   }
   Status record(std::string what, std::string_view label) {
     calls.push_back(what + " " + std::string(label));
-    return ok_status();
+    return success();
   }
   Status start_dragging(std::string_view label) override { return record("start_dragging", label); }
   Status start_resize_dragging(std::string_view label, plugins::ResizeEdge) override {
@@ -41,7 +41,7 @@ class RecordingWindows : public plugins::WindowControl {
   Status close(std::string_view label) override { return record("close", label); }
   Status create_webview_window(const plugins::WebviewWindowOptions& options) override {
     created.push_back(options);
-    return ok_status();
+    return success();
   }
   Json webviews() const override { return Json::array(); }
   Status webview_set_visible(std::string_view label, bool) override {
@@ -57,7 +57,7 @@ class RecordingOpener : public plugins::SystemOpener {
   std::vector<std::string> opened;
   Status open_uri(const std::string& uri) override {
     opened.push_back(uri);
-    return ok_status();
+    return success();
   }
 };
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "util/url.hpp"
-#include "web/mime.hpp"
+#include "vexa/common/mime.hpp"
 
 namespace vexa::server::web {
 namespace fs = std::filesystem;
@@ -112,7 +112,7 @@ http::Response StaticSite::handle(http::Request& request) {
 
   http::Response r;
   r.status = 200;
-  r.headers.set("Content-Type", std::string(mime_type(where.file.filename().string())));
+  r.headers.set("Content-Type", std::string(common::mime_type(where.file.filename().string())));
   r.headers.set("X-Content-Type-Options", "nosniff");
   // Bundled assets carry a content hash in their names; everything else must be revalidated.
   bool hashed_asset = request.path.starts_with("/assets/") && where.kind == Resolution::Kind::file;

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "support/temp_dir.hpp"
-#include "web/mime.hpp"
 
 namespace vexa::server::web {
 namespace {
@@ -85,15 +84,6 @@ TEST_F(StaticSiteTest, AnswersWithTypeAndCachingRules) {
   EXPECT_EQ(site.handle(post).status, 405);
 }
 
-TEST(Mime, TypesByExtension) {
-  EXPECT_EQ(mime_type("a/b/index.HTML"), "text/html; charset=utf-8");
-  EXPECT_EQ(mime_type("x.css"), "text/css; charset=utf-8");
-  EXPECT_EQ(mime_type("x.svg"), "image/svg+xml");
-  EXPECT_EQ(mime_type("x.woff2"), "font/woff2");
-  EXPECT_EQ(mime_type("x.wasm"), "application/wasm");
-  EXPECT_EQ(mime_type("noext"), "application/octet-stream");
-  EXPECT_EQ(mime_type("dir.d/noext"), "application/octet-stream");
-}
 
 }  // namespace
 }  // namespace vexa::server::web

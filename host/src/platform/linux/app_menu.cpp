@@ -89,7 +89,7 @@ Status AppMenu::install(GtkApplication* app, const std::vector<menu::Menu>& menu
   gtk_application_set_accels_for_action(app, "app.quit", quit);
   gtk_application_set_menubar(app, G_MENU_MODEL(bar));
   model_ = G_MENU_MODEL(bar);
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::platform

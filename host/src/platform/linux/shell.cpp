@@ -45,7 +45,7 @@ class Shell::Setup : public app::SetupContext {
   Status register_plugin(std::unique_ptr<plugins::Plugin> plugin) override {
     plugin->attach(shell_.runtime_->router(), *shell_.runtime_);
     shell_.builder_.plugins().push_back(std::move(plugin));
-    return ok_status();
+    return success();
   }
 
  private:

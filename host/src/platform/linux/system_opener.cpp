@@ -11,7 +11,7 @@ Status SystemOpener::open_uri(const std::string& uri) {
     if (error != nullptr) g_error_free(error);
     return Error{message};
   }
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::platform

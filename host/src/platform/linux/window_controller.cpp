@@ -169,7 +169,7 @@ Status WindowController::start_dragging(std::string_view label) {
   if (!press) return Error{"no pointer press to start a drag from"};
   gtk_window_begin_move_drag(*window, static_cast<gint>(press->button), press->x_root, press->y_root,
                              press->time);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::start_resize_dragging(std::string_view label, plugins::ResizeEdge edge) {
@@ -179,21 +179,21 @@ Status WindowController::start_resize_dragging(std::string_view label, plugins::
   if (!press) return Error{"no pointer press to start a resize from"};
   gtk_window_begin_resize_drag(*window, gdk_edge(edge), static_cast<gint>(press->button), press->x_root,
                                press->y_root, press->time);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::maximize(std::string_view label) {
   auto window = find(label);
   if (!window) return window.error();
   gtk_window_maximize(*window);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::unmaximize(std::string_view label) {
   auto window = find(label);
   if (!window) return window.error();
   gtk_window_unmaximize(*window);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::toggle_maximize(std::string_view label) {
@@ -204,21 +204,21 @@ Status WindowController::toggle_maximize(std::string_view label) {
   } else {
     gtk_window_maximize(*window);
   }
-  return ok_status();
+  return success();
 }
 
 Status WindowController::set_focus(std::string_view label) {
   auto window = find(label);
   if (!window) return window.error();
   gtk_window_present(*window);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::close(std::string_view label) {
   auto window = find(label);
   if (!window) return window.error();
   gtk_window_close(*window);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::create_webview_window(const plugins::WebviewWindowOptions& options) {
@@ -247,7 +247,7 @@ Status WindowController::create_webview_window(const plugins::WebviewWindowOptio
   secondary_.emplace(options.label, Secondary{window, view, options.always_on_top});
   webkit_web_view_load_uri(view, options.url.c_str());
   gtk_widget_show_all(GTK_WIDGET(window));
-  return ok_status();
+  return success();
 }
 
 void WindowController::on_secondary_destroyed(GtkWidget* widget, gpointer self) {
@@ -282,7 +282,7 @@ Status WindowController::webview_set_visible(std::string_view label, bool visibl
   WebKitWebView* view = find_view(label);
   if (view == nullptr) return Error{"no webview \"" + std::string(label) + "\""};
   gtk_widget_set_visible(GTK_WIDGET(view), visible);
-  return ok_status();
+  return success();
 }
 
 Status WindowController::webview_close(std::string_view label) {
@@ -310,7 +310,7 @@ Status WindowController::toggle_devtools(std::string_view label) {
   } else {
     webkit_web_inspector_show(inspector);
   }
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::platform

@@ -148,7 +148,7 @@ Status Store::save() {
   std::uint64_t generation;
   {
     std::lock_guard lock(mutex_);
-    if (generation_ == saved_generation_) return ok_status();
+    if (generation_ == saved_generation_) return success();
     text = entries_.dump(2, ' ', false, Json::error_handler_t::replace);
     generation = generation_;
   }
@@ -156,7 +156,7 @@ Status Store::save() {
   if (auto written = fs::write_atomically(path_, text + "\n", 0600); !written) return written;
   std::lock_guard lock(mutex_);
   saved_generation_ = std::max(saved_generation_, generation);
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::plugins::store

@@ -95,7 +95,7 @@ Status verify_signature(const MinisignKey& key, std::string_view data, std::stri
                                   signed_comment.size(), key.public_key.data()) != 0) {
     return Error{"the update signature's trusted comment was altered"};
   }
-  return ok_status();
+  return success();
 }
 
 }  // namespace vexa::host::plugins::updater

@@ -113,7 +113,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
   // Downloads (reporting progress), checks the signature, and keeps the program when it verifies.
   auto download = [shared, &host](const std::shared_ptr<PendingUpdate>& update) -> Status {
     std::lock_guard lock(update->mutex);
-    if (update->program) return ok_status();
+    if (update->program) return success();
     if (shared->key.empty()) return Error{"no update public key is configured: updates cannot be verified"};
     auto key = parse_public_key(shared->key);
     if (!key) return Error{"the configured update public key is invalid: " + key.error().message};
@@ -148,7 +148,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     auto program = extract_program(package.body(), config::kExecutableName);
     if (!program) return program.error();
     update->program = std::move(*program);
-    return ok_status();
+    return success();
   };
 
   auto install = [&host](const std::shared_ptr<PendingUpdate>& update) -> Status {
@@ -159,7 +159,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
       return Error{"installing the update failed: " + written.error().message};
     }
     std::fprintf(stderr, "vexa-terminal: update %s installed\n", update->release.version.text().c_str());
-    return ok_status();
+    return success();
   };
 
   const auto command = [&host](std::function<Status(const std::shared_ptr<PendingUpdate>&)> work) {

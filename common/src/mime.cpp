@@ -1,16 +1,15 @@
-#include "assets/mime.hpp"
+#include "vexa/common/mime.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 #include <utility>
 
-namespace vexa::host::assets {
+namespace vexa::common {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kTypes{{
     {"html", "text/html; charset=utf-8"},
     {"htm", "text/html; charset=utf-8"},
     {"js", "text/javascript; charset=utf-8"},
@@ -34,22 +33,25 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kTypes{{
     {"ttf", "font/ttf"},
     {"otf", "font/otf"},
     {"wasm", "application/wasm"},
+    {"pdf", "application/pdf"},
     {"mp3", "audio/mpeg"},
+    {"mp4", "video/mp4"},
+    {"webm", "video/webm"},
 }};
 
 }  // namespace
 
-std::string_view mime_type_for(std::string_view path) {
+std::string_view mime_type(std::string_view path) {
   const auto slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return "application/octet-stream";
-  std::string ext(name.substr(dot + 1));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string ext;
+  for (char c : name.substr(dot + 1)) ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   for (const auto& [known, type] : kTypes) {
     if (known == ext) return type;
   }
   return "application/octet-stream";
 }
 
-}  // namespace vexa::host::assets
+}  // namespace vexa::common
