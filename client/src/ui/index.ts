@@ -2,3 +2,4 @@
 export { Modal, type ModalProps } from './Modal';
 export { ProductMark } from './ProductMark';
 export { Spinner } from './Spinner';
+export { useDismiss } from './useDismiss';

@@ -1,7 +1,8 @@
 // "Dashboard settings": the layout lock, reset, and every widget with its visible mark.
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { Check, Lock, RotateCcw, Settings2, Unlock } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
+import { useDismiss } from '../../ui';
 import { fill } from '../text/fill';
 import { DASHBOARD_TEXT } from './texts';
 
@@ -24,25 +25,9 @@ export function DashboardSettingsMenu({ widgets, locked, onToggleLock, onReset, 
   const language = useLanguage();
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const closeMenu = useCallback(() => setOpen(false), []);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        setOpen(false);
-      }
-    };
-    window.addEventListener('mousedown', onPress);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', onPress);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
+  useDismiss(open, root, closeMenu);
 
   const sorted = [...widgets].sort((a, b) => a.title.localeCompare(b.title, language));
   const shown = widgets.filter((w) => w.visible).length;

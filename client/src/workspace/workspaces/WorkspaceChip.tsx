@@ -1,8 +1,9 @@
 // The workspace switcher in the title strip: the active workspace, a drop-down to pick, save,
 // manage or detach, and the dialogs it opens.
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { Check, ChevronDown, Layers, Plus, Save, Settings2, Unlink } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
+import { useDismiss } from '../../ui';
 import { useWindowEvent } from '../events/windowEvents';
 import { fill } from '../text/fill';
 import { resolveWorkspaceIcon } from './icons';
@@ -25,6 +26,7 @@ export function WorkspaceChip() {
   const [open, setOpen] = useState(false);
   const [saved, setSaved] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const closeMenu = useCallback(() => setOpen(false), []);
   const show = useWorkspaceDialogStore((s) => s.show);
   const t = (pair: { en: string; es: string }, params?: Record<string, string>) => fill(pick(pair, language), params);
 
@@ -40,23 +42,7 @@ export function WorkspaceChip() {
   useWindowEvent('vexa:open-create-workspace', () => show('new'));
   useWindowEvent('vexa:open-template-picker', () => show('templates'));
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      setOpen(false);
-    };
-    window.addEventListener('mousedown', onPress);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', onPress);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
+  useDismiss(open, root, closeMenu);
 
   const ActiveIcon = active ? resolveWorkspaceIcon(active.icon).Icon : Layers;
   const choose = (run: () => void) => () => {
