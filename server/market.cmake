@@ -68,12 +68,11 @@ if(VEXA_BUILD_TESTS)
   add_executable(vexa_market_service_tests
     ${VEXA_MARKET_ROOT}/tests/market/service_test.cpp
     ${VEXA_MARKET_ROOT}/tests/support/http_client.cpp
-    ${VEXA_MARKET_ROOT}/tests/support/temp_dir.cpp
     ${VEXA_MARKET_ROOT}/tests/support/test_server.cpp
   )
   target_include_directories(vexa_market_service_tests PRIVATE "${VEXA_MARKET_ROOT}/tests")
   target_compile_definitions(vexa_market_service_tests PRIVATE VEXA_SERVER_BINARY="$<TARGET_FILE:vexa-server>")
-  target_link_libraries(vexa_market_service_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_link_libraries(vexa_market_service_tests PRIVATE vexa_test_support nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
   add_dependencies(vexa_market_service_tests vexa-server)
   gtest_discover_tests(vexa_market_service_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

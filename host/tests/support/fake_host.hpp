@@ -12,6 +12,7 @@
 #include "app/context.hpp"
 #include "channel/router.hpp"
 #include "plugins/host_services.hpp"
+#include "vexa/common/testing/temp_dir.hpp"
 
 namespace vexa::host::testing {
 
@@ -126,18 +127,7 @@ class FakeHost : public plugins::HostServices {
   TaskPool pool_{4};
 };
 
-// A folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using common::testing::TempDir;
 
 std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);

@@ -15,6 +15,23 @@ constexpr std::chrono::minutes failure_window{15};
 
 Failure invalid(const text::Text& why) { return Failure{Fault::invalid_input, why}; }
 
+// What a new account gives, checked and normalised.
+struct SignUp {
+  std::string email;
+  std::optional<std::string> name;
+};
+
+Outcome<SignUp> check_sign_up(std::string_view email, std::string_view password,
+                              const std::optional<std::string>& name) {
+  auto normal = normalise_email(email);
+  if (auto* why = std::get_if<text::Text>(&normal)) return invalid(*why);
+  if (auto why = password_problem(password)) return invalid(*why);
+  auto clean_name = normalise_name(name);
+  if (auto* why = std::get_if<text::Text>(&clean_name)) return invalid(*why);
+  return SignUp{std::get<std::string>(std::move(normal)),
+                std::get<std::optional<std::string>>(std::move(clean_name))};
+}
+
 }  // namespace
 
 Accounts::Accounts(AccountStore& store, std::string signing_key, util::Clock clock, AccountSettings settings,
@@ -49,16 +66,13 @@ Outcome<SignedIn> Accounts::create_guest() {
 
 Outcome<SignedIn> Accounts::register_account(std::string_view email, std::string_view password,
                                              const std::optional<std::string>& name) {
-  auto normal = normalise_email(email);
-  if (auto* why = std::get_if<text::Text>(&normal)) return invalid(*why);
-  if (auto why = password_problem(password)) return invalid(*why);
-  auto clean_name = normalise_name(name);
-  if (auto* why = std::get_if<text::Text>(&clean_name)) return invalid(*why);
+  auto checked = check_sign_up(email, password, name);
+  if (auto* refused = std::get_if<Failure>(&checked)) return std::move(*refused);
+  auto& given = std::get<SignUp>(checked);
 
   std::string refresh;
   NewSession session = new_session(refresh);
-  NewUser user{util::uuid(), std::get<std::string>(normal), std::get<std::optional<std::string>>(clean_name),
-               std::string(role_user), hash_password(password)};
+  NewUser user{util::uuid(), given.email, given.name, std::string(role_user), hash_password(password)};
   auto created = store_.create_user(user, session, clock_());
   if (!created) return Failure{Fault::email_taken, texts::email_taken};
   return signed_in(*created, session.id, std::move(refresh), true);
@@ -98,18 +112,15 @@ Outcome<SignedIn> Accounts::login(std::string_view email, std::string_view passw
 Outcome<SignedIn> Accounts::upgrade_guest(const Principal& guest, std::string_view email,
                                           std::string_view password, const std::optional<std::string>& name) {
   if (guest.user.role != role_guest) return Failure{Fault::not_a_guest, texts::already_registered};
-  auto normal = normalise_email(email);
-  if (auto* why = std::get_if<text::Text>(&normal)) return invalid(*why);
-  if (auto why = password_problem(password)) return invalid(*why);
-  auto clean_name = normalise_name(name);
-  if (auto* why = std::get_if<text::Text>(&clean_name)) return invalid(*why);
+  auto checked = check_sign_up(email, password, name);
+  if (auto* refused = std::get_if<Failure>(&checked)) return std::move(*refused);
+  auto& given = std::get<SignUp>(checked);
 
   std::string refresh;
   NewSession session = new_session(refresh);
   std::int64_t now = clock_();
-  switch (store_.upgrade_guest(guest.user.id, std::get<std::string>(normal), hash_password(password),
-                               std::get<std::optional<std::string>>(clean_name), guest.session_id, session,
-                               now)) {
+  switch (store_.upgrade_guest(guest.user.id, given.email, hash_password(password), given.name, guest.session_id,
+                               session, now)) {
     case Upgrade::email_taken:
       return Failure{Fault::email_taken, texts::email_taken};
     case Upgrade::not_a_guest:
@@ -120,8 +131,8 @@ Outcome<SignedIn> Accounts::upgrade_guest(const Principal& guest, std::string_vi
       break;
   }
   User user = guest.user;
-  user.email = std::get<std::string>(normal);
-  if (auto n = std::get<std::optional<std::string>>(clean_name)) user.name = n;
+  user.email = given.email;
+  if (given.name) user.name = given.name;
   user.role = std::string(role_user);
   return signed_in(user, session.id, std::move(refresh), true);
 }

@@ -1,21 +1,9 @@
 #pragma once
 
-#include <filesystem>
+#include "vexa/common/testing/temp_dir.hpp"
 
 namespace vexa::server::testing {
 
-// A fresh directory under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using common::testing::TempDir;
 
 }  // namespace vexa::server::testing
