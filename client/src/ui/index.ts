@@ -3,3 +3,11 @@ export { Modal, type ModalProps } from './Modal';
 export { ProductMark } from './ProductMark';
 export { Spinner } from './Spinner';
 export { useDismiss } from './useDismiss';
+
+// The shared kit: number and time forms, outside links, backend paths, safe markdown, the price chart.
+export * from './format';
+export * from './links';
+export * from './paths';
+export { Markdown, type MarkdownProps } from './markdown/Markdown';
+export { markdownSchema } from './markdown/schema';
+export * from './chart';

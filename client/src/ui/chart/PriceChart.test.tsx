@@ -1,0 +1,96 @@
+// @vitest-environment jsdom
+// The chart library draws on a canvas, which the test DOM lacks; a recording stand-in shows what the
+// component hands it. What the data looks like on screen is the normalisers' job, tested on their own.
+import { act, cleanup, render } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { setLocaleOverride } from '../../core';
+import { PriceChart } from './PriceChart';
+
+const library = vi.hoisted(() => {
+  const charts: {
+    options: Record<string, unknown>[];
+    series: { type: string; options: Record<string, unknown>; data: unknown[][] }[];
+    scales: Record<string, unknown[]>;
+    fits: number;
+    removed: boolean;
+  }[] = [];
+  return { charts };
+});
+
+vi.mock('lightweight-charts', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('lightweight-charts')>();
+  const kind = (definition: unknown) =>
+    (Object.entries({
+      Candlestick: actual.CandlestickSeries,
+      Histogram: actual.HistogramSeries,
+      Line: actual.LineSeries,
+      Area: actual.AreaSeries,
+    }).find(([, value]) => value === definition) ?? ['?'])[0];
+  return {
+    ...actual,
+    createChart: () => {
+      const record = { options: [] as Record<string, unknown>[], series: [] as (typeof library.charts)[number]['series'], scales: {} as Record<string, unknown[]>, fits: 0, removed: false };
+      library.charts.push(record);
+      const scale = (id: string) => ({ applyOptions: (options: unknown) => void (record.scales[id] ??= []).push(options) });
+      return {
+        applyOptions: (options: Record<string, unknown>) => void record.options.push(options),
+        addSeries: (definition: unknown, options: Record<string, unknown> = {}) => {
+          const series = { type: kind(definition), options, data: [] as unknown[][] };
+          record.series.push(series);
+          return { setData: (data: unknown[]) => void series.data.push(data), priceScale: () => scale('right') };
+        },
+        priceScale: scale,
+        timeScale: () => ({ fitContent: () => void record.fits++ }),
+        remove: () => void (record.removed = true),
+      };
+    },
+  };
+});
+
+afterEach(() => {
+  cleanup();
+  library.charts.length = 0;
+  setLocaleOverride('auto');
+});
+
+const T = 1_700_000_000;
+
+describe('PriceChart', () => {
+  it('draws normalised candles with volume on its own scale and refits only for a new series', () => {
+    const bars = [
+      { time: (T + 60) * 1000, open: 2, high: 3, low: 1, close: 1.5, volume: 10 },
+      { time: T, open: 1, high: 2, low: 0.5, close: 2, volume: 20 },
+      { time: T + 30, open: NaN, high: 2, low: 1, close: 1 },
+    ];
+    const view = render(<PriceChart kind="candles" data={bars} decimals={3} />);
+    const [chart] = library.charts;
+    const [candles, volume] = chart.series;
+    expect(candles.type).toBe('Candlestick');
+    expect(candles.data.at(-1)).toEqual([
+      { time: T, open: 1, high: 2, low: 0.5, close: 2, volume: 20 },
+      { time: T + 60, open: 2, high: 3, low: 1, close: 1.5, volume: 10 },
+    ]);
+    expect(volume.type).toBe('Histogram');
+    expect(volume.options.priceScaleId).toBe('volume');
+    expect(chart.scales.volume).toHaveLength(1);
+    expect((volume.data.at(-1) as { value: number }[]).map((bar) => bar.value)).toEqual([20, 10]);
+    expect(chart.fits).toBe(1);
+
+    view.rerender(<PriceChart kind="candles" data={[...bars, { time: T + 120, open: 1, high: 1, low: 1, close: 1 }]} decimals={3} />);
+    expect(candles.data.at(-1)).toHaveLength(3);
+    expect(chart.fits).toBe(1);
+
+    view.unmount();
+    expect(chart.removed).toBe(true);
+  });
+
+  it('follows the interface language', () => {
+    render(<PriceChart kind="line" data={[{ time: T, value: 1 }]} />);
+    const [chart] = library.charts;
+    expect(chart.series[0].type).toBe('Line');
+    const locale = () => (chart.options.at(-1)?.localization as { locale: string }).locale;
+    expect(locale()).toBe('en-US');
+    act(() => setLocaleOverride('es'));
+    expect(locale()).toBe('es-ES');
+  });
+});

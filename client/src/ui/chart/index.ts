@@ -1,0 +1,3 @@
+export { PriceChart, type PriceChartProps } from './PriceChart';
+export { chartTime, normaliseCandles, normaliseValues, type Candle, type CandleInput, type ValueInput, type ValuePoint } from './normalise';
+export { CHART_COLORS, chartLocale, chartOptions, chartTimeLabel } from './theme';

@@ -1,0 +1,1 @@
+export { openOutsideLink, safeOutsideUrl, type OutsideLinkOptions } from './outsideLink';

@@ -1,0 +1,1 @@
+export { apiPath, withQuery, PathSegmentError, type PathSegment, type QueryValue } from './apiPath';
