@@ -1,6 +1,7 @@
 // One thin client over the backend's market families: four asset classes in, one Quote and one Bar
 // shape out. It keeps no cache of quotes or bars; callers decide how long data lives.
-import { moversExchange, moversQuery, MoversCache } from './movers';
+import { apiPath, withQuery } from '../../ui';
+import { moversExchange, MoversCache } from './movers';
 import { barFromRaw, commodityQuote, cryptoQuote, entryFor, forexQuote, orderBars } from './quotes';
 import { isoDate, resolutionFor, windowStart } from './ranges';
 import type { AssetClass, AssetDescriptor, Bar, ChartRange, Quote, RawBar } from './types';
@@ -35,8 +36,6 @@ export const MOVERS_KIND_BY_CLASS: Partial<Record<AssetClass, MoversKind>> = {
 
 const STOCK_MOVERS_FALLBACK_EXCHANGES = ['MC', 'PA', 'XETRA', 'LSE'];
 export const REGIONS_CACHE_MS = 5 * 60_000;
-
-const enc = encodeURIComponent;
 
 function asList(value: unknown): unknown[] {
   return Array.isArray(value) ? value : [];
@@ -73,15 +72,15 @@ export class MarketDataClient {
     const now = this.now();
     switch (type) {
       case 'STOCK':
-        return this.api.get<Quote>(`/stocks/quote/${enc(symbol)}`);
+        return this.api.get<Quote>(apiPath('stocks', 'quote', symbol));
       case 'CRYPTO':
-        return cryptoQuote(symbol, entryFor(await this.api.get(`/crypto/prices?symbols=${enc(symbol)}`), symbol), now);
+        return cryptoQuote(symbol, entryFor(await this.api.get(withQuery('/crypto/prices', { symbols: symbol })), symbol), now);
       case 'FOREX':
-        return forexQuote(symbol, entryFor(await this.api.get(`/forex/quotes?pairs=${enc(symbol)}`), symbol), now);
+        return forexQuote(symbol, entryFor(await this.api.get(withQuery('/forex/quotes', { pairs: symbol })), symbol), now);
       case 'COMMODITY':
         return commodityQuote(
           symbol,
-          entryFor(await this.api.get(`/commodities/quotes?symbols=${enc(symbol)}`), symbol),
+          entryFor(await this.api.get(withQuery('/commodities/quotes', { symbols: symbol })), symbol),
           now,
         );
     }
@@ -95,21 +94,21 @@ export class MarketDataClient {
     let raw: unknown;
     switch (type) {
       case 'STOCK':
-        raw = await this.api.get(`/stocks/bars?symbol=${enc(symbol)}&timeframe=${timeframe}&range=${range}`);
+        raw = await this.api.get(withQuery('/stocks/bars', { symbol, timeframe, range }));
         break;
       case 'CRYPTO':
         raw = await this.api.get(
-          `/crypto/bars?symbol=${enc(symbol)}&timeframe=${timeframe}&start=${start}&end=${end}`,
+          withQuery('/crypto/bars', { symbol, timeframe, start, end }),
         );
         break;
       case 'FOREX':
         raw = ((await this.api.get(
-          `/forex/timeseries?pair=${enc(symbol)}&interval=${interval}&start_date=${start}&end_date=${end}`,
+          withQuery('/forex/timeseries', { pair: symbol, interval, start_date: start, end_date: end }),
         )) as { data?: unknown })?.data;
         break;
       case 'COMMODITY':
         raw = ((await this.api.get(
-          `/commodities/timeseries?symbol=${enc(symbol)}&interval=${interval}&start_date=${start}&end_date=${end}`,
+          withQuery('/commodities/timeseries', { symbol, interval, start_date: start, end_date: end }),
         )) as { data?: unknown })?.data;
         break;
     }
@@ -117,55 +116,56 @@ export class MarketDataClient {
   }
 
   fetchFundamentals(symbol: string) {
-    return this.api.get(`/stocks/fundamentals/${enc(symbol)}`);
+    return this.api.get(apiPath('stocks', 'fundamentals', symbol));
   }
 
   async fetchForexQuote(pair: string): Promise<Record<string, unknown> | undefined> {
-    return entryFor(await this.api.get(`/forex/quotes?pairs=${enc(pair)}`), pair);
+    return entryFor(await this.api.get(withQuery('/forex/quotes', { pairs: pair })), pair);
   }
 
   async fetchNews(symbol: string, limit = 10): Promise<unknown[]> {
-    const body = (await this.api.get(`/news?tickers=${enc(symbol)}&limit=${limit}`)) as { news?: unknown } | null;
+    const body = (await this.api.get(withQuery('/news', { tickers: symbol, limit }))) as { news?: unknown } | null;
     return asList(body?.news);
   }
 
   fetchEarnings(symbol: string) {
-    return this.api.get(`/stocks/${enc(symbol)}/earnings`);
+    return this.api.get(apiPath('stocks', symbol, 'earnings'));
   }
 
   fetchRatings(symbol: string) {
-    return this.api.get(`/stocks/${enc(symbol)}/ratings`);
+    return this.api.get(apiPath('stocks', symbol, 'ratings'));
   }
 
   fetchFilings(symbol: string, limit = 20) {
-    return this.api.get(`/stocks/${enc(symbol)}/filings?limit=${limit}`);
+    return this.api.get(withQuery(apiPath('stocks', symbol, 'filings'), { limit }));
   }
 
   fetchPoliticianTrades(symbol: string, limit = 10) {
-    return this.api.get(`/stocks/${enc(symbol)}/politician-trades?limit=${limit}`);
+    return this.api.get(withQuery(apiPath('stocks', symbol, 'politician-trades'), { limit }));
   }
 
   fetchTechnicalSummary(symbol: string, type: AssetClass) {
-    const prefix: Record<AssetClass, string> = {
-      STOCK: '/stocks/technical-summary?symbol=',
-      FOREX: '/forex/technical-summary?pair=',
-      CRYPTO: '/crypto/technical-summary?symbol=',
-      COMMODITY: '/commodities/technical-summary?symbol=',
+    const route: Record<AssetClass, readonly [string, string]> = {
+      STOCK: ['/stocks/technical-summary', 'symbol'],
+      FOREX: ['/forex/technical-summary', 'pair'],
+      CRYPTO: ['/crypto/technical-summary', 'symbol'],
+      COMMODITY: ['/commodities/technical-summary', 'symbol'],
     };
-    if (!(type in prefix)) return Promise.resolve(undefined);
-    return this.optional(prefix[type] + enc(symbol), undefined);
+    if (!(type in route)) return Promise.resolve(undefined);
+    const [path, name] = route[type];
+    return this.optional(withQuery(path, { [name]: symbol }), undefined);
   }
 
   fetchOrderBook(symbol: string, limit = 20) {
-    return this.optional(`/crypto/${enc(symbol)}/orderbook?limit=${limit}`, undefined);
+    return this.optional(withQuery(apiPath('crypto', symbol, 'orderbook'), { limit }), undefined);
   }
 
   fetchCryptoMarketData(symbol: string) {
-    return this.optional(`/crypto/${enc(symbol)}/market-data`, undefined);
+    return this.optional(apiPath('crypto', symbol, 'market-data'), undefined);
   }
 
   async fetchCryptoTrades(symbol: string, limit = 15): Promise<unknown[]> {
-    const body = await this.optional(`/crypto/${enc(symbol)}/trades?limit=${limit}`, []);
+    const body = await this.optional(withQuery(apiPath('crypto', symbol, 'trades'), { limit }), []);
     if (Array.isArray(body)) return body;
     const record = (body ?? {}) as { trades?: unknown; data?: unknown };
     if (Array.isArray(record.trades)) return record.trades;
@@ -173,19 +173,19 @@ export class MarketDataClient {
   }
 
   fetchCommodityStatistics(symbol: string) {
-    return this.optional(`/commodities/statistics?symbol=${enc(symbol)}`, undefined);
+    return this.optional(withQuery('/commodities/statistics', { symbol }), undefined);
   }
 
   fetchCommodityRelated(symbol: string) {
-    return this.optional(`/commodities/related?symbol=${enc(symbol)}`, undefined);
+    return this.optional(withQuery('/commodities/related', { symbol }), undefined);
   }
 
   fetchCommoditySeasonality(symbol: string, years = 5) {
-    return this.optional(`/commodities/seasonality?symbol=${enc(symbol)}&years=${years}`, undefined);
+    return this.optional(withQuery('/commodities/seasonality', { symbol, years }), undefined);
   }
 
   fetchMarketStructure(symbol: string, type: AssetClass) {
-    return this.optional(`/stocks/market-structure/${enc(symbol)}?type=${type.toLowerCase()}`, undefined);
+    return this.optional(withQuery(apiPath('stocks', 'market-structure', symbol), { type: type.toLowerCase() }), undefined);
   }
 
   fetchCryptoMarketSummary() {
@@ -212,8 +212,7 @@ export class MarketDataClient {
   }
 
   async searchAssets(query: string, type?: AssetClass, limit = 20): Promise<AssetDescriptor[]> {
-    const typePart = type ? `&type=${type.toLowerCase()}` : '';
-    const body = (await this.api.get(`/assets/search?q=${enc(query)}&limit=${limit}${typePart}`)) as {
+    const body = (await this.api.get(withQuery('/assets/search', { q: query, limit, type: type?.toLowerCase() }))) as {
       results?: unknown;
     } | null;
     return asList(body?.results).map((item) => {
@@ -233,8 +232,7 @@ export class MarketDataClient {
 
   fetchPremarketMovers(direction: 'up' | 'down', limit = 20, exchange?: string, sector?: string, minPctChange?: number) {
     const path =
-      '/movers/premarket' +
-      moversQuery([
+      withQuery('/movers/premarket', [
         ['direction', direction],
         ['limit', limit],
         ['exchange', exchange],
@@ -246,8 +244,7 @@ export class MarketDataClient {
 
   fetchUnusualVolume(limit = 20, exchange?: string, sector?: string, multiplier?: number) {
     const path =
-      '/movers/unusual-volume' +
-      moversQuery([
+      withQuery('/movers/unusual-volume', [
         ['limit', limit],
         ['exchange', exchange],
         ['sector', sector],
@@ -258,8 +255,7 @@ export class MarketDataClient {
 
   fetch52WeekExtremes(type: 'highs' | 'lows', limit = 20, exchange?: string, sector?: string) {
     const path =
-      '/movers/52w-extremes' +
-      moversQuery([
+      withQuery('/movers/52w-extremes', [
         ['type', type],
         ['limit', limit],
         ['exchange', exchange],
@@ -270,8 +266,7 @@ export class MarketDataClient {
 
   fetchStockMovers(limit = 20, exchange?: string) {
     const path =
-      '/movers/stocks' +
-      moversQuery([
+      withQuery('/movers/stocks', [
         ['top', limit],
         ['exchange', moversExchange(exchange)],
       ]);
@@ -280,13 +275,13 @@ export class MarketDataClient {
 
   /** Explorer lists: gainers then losers. Empty US stock lists are retried on the European exchanges. */
   async fetchMovers(kind: MoversKind, top = 10): Promise<MoverRow[]> {
-    const base = `/movers/${kind}?top=${top}`;
+    const base = withQuery(apiPath('movers', kind), { top });
     let answer = (await this.api.get<MoversAnswer>(base)) ?? {};
     const hasRows = (a: MoversAnswer) => asList(a.gainers).length > 0 || asList(a.losers).length > 0;
     if (kind === 'stocks' && !hasRows(answer)) {
       for (const exchange of STOCK_MOVERS_FALLBACK_EXCHANGES) {
         try {
-          const retry = (await this.api.get<MoversAnswer>(`${base}&exchange=${exchange}`)) ?? {};
+          const retry = (await this.api.get<MoversAnswer>(withQuery(base, { exchange }))) ?? {};
           if (hasRows(retry)) {
             answer = retry;
             break;

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { MOVERS_CACHE_PREFIX, MoversCache, moversExchange, moversQuery } from './movers';
+import { MOVERS_CACHE_PREFIX, MoversCache, moversExchange } from './movers';
 import { createSingleFlight } from './singleFlight';
 
 function memoryArea() {
@@ -12,14 +12,7 @@ function memoryArea() {
   };
 }
 
-describe('movers query', () => {
-  it('keeps order, drops empty values and encodes', () => {
-    expect(moversQuery([['direction', 'up'], ['limit', 30], ['exchange', ''], ['sector', undefined], ['q', 'a&b']])).toBe(
-      '?direction=up&limit=30&q=a%26b',
-    );
-    expect(moversQuery([['exchange', undefined]])).toBe('');
-  });
-
+describe('movers exchange', () => {
   it.each([
     ['NYSE', 'US'],
     ['nasdaq', 'US'],

@@ -4,16 +4,6 @@ export const MOVERS_FRESH_MS = 60_000;
 export const MOVERS_STALE_MS = 900_000;
 export const MOVERS_CACHE_PREFIX = 'vexa:movers-cache:';
 
-type QueryValue = string | number | undefined | null;
-
-/** "?a=1&b=x" from named values in order, leaving out absent or empty ones; "" when none remain. */
-export function moversQuery(params: ReadonlyArray<readonly [string, QueryValue]>): string {
-  const parts = params
-    .filter(([, value]) => value !== undefined && value !== null && value !== '')
-    .map(([name, value]) => `${name}=${encodeURIComponent(String(value))}`);
-  return parts.length ? `?${parts.join('&')}` : '';
-}
-
 const EXCHANGE_MAP: Record<string, string> = {
   NYSE: 'US',
   NASDAQ: 'US',

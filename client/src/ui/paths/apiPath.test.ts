@@ -34,9 +34,14 @@ describe('withQuery', () => {
   it.each([
     ['/news', { tickers: 'AAPL', limit: 5 }, '/news?tickers=AAPL&limit=5'],
     ['/assets/search', { q: 'S&P 500 + more', type: undefined }, '/assets/search?q=S%26P%20500%20%2B%20more'],
-    ['/x', { a: null, b: NaN }, '/x'],
+    ['/x', { a: null, b: NaN, c: '' }, '/x'],
     ['/x?a=1', { b: true }, '/x?a=1&b=true'],
     ['/x', [['sym bol', 'EUR/USD']], '/x?sym%20bol=EUR%2FUSD'],
+    [
+      '/movers/premarket',
+      [['direction', 'up'], ['limit', 30], ['exchange', ''], ['sector', undefined], ['q', 'a&b']],
+      '/movers/premarket?direction=up&limit=30&q=a%26b',
+    ],
   ] as const)('%s with %j → %s', (path, params, expected) => {
     expect(withQuery(path, params)).toBe(expected);
   });

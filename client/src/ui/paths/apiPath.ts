@@ -31,14 +31,14 @@ export function apiPath(...segments: PathSegment[]): string {
 export type QueryValue = string | number | boolean | null | undefined;
 
 /**
- * Appends a query with each name and value percent-encoded; missing values are left out. Spaces become
- * "%20" (not "+"), which every server reads the same way.
+ * Appends a query with each name and value percent-encoded, in the order given; missing and empty values
+ * are left out. Spaces become "%20" (not "+"), which every server reads the same way.
  */
 export function withQuery(path: string, params: Record<string, QueryValue> | readonly (readonly [string, QueryValue])[]): string {
   const entries = Array.isArray(params) ? params : Object.entries(params);
   const parts: string[] = [];
   for (const [name, value] of entries as [string, QueryValue][]) {
-    if (value === undefined || value === null) continue;
+    if (value === undefined || value === null || value === '') continue;
     if (typeof value === 'number' && !Number.isFinite(value)) continue;
     parts.push(`${encodeURIComponent(name)}=${encodeURIComponent(String(value))}`);
   }
