@@ -2,12 +2,15 @@
 // is configured, Report.
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { TriangleAlert } from 'lucide-react';
-import { openExternal, pick } from '../../core';
+import { pick } from '../../core';
+import { openOutsideLink } from '../../ui';
 import { fill } from '../text/fill';
 import { DASHBOARD_TEXT } from './texts';
 
 /** The issue tracker's new-issue page; empty hides "Report". */
 const ISSUE_TRACKER_URL = String(import.meta.env.VEXA_ISSUE_TRACKER_URL ?? '').trim();
+
+const CRASH_BODY_LIMIT = 6000;
 
 const cut = (text: string, limit: number) => (text.length > limit ? `${text.slice(0, limit - 1)}…` : text);
 
@@ -36,7 +39,8 @@ export function crashReportUrl(
   ].join('\n');
   const query = new URLSearchParams({
     title: `[dashboard] Widget "${title}" crashed: ${error.message.slice(0, 80)}`,
-    body,
+    // Issue trackers refuse over-long addresses, and an error message can be any length.
+    body: cut(body, CRASH_BODY_LIMIT),
     labels: 'bug,dashboard',
   });
   return `${tracker}${tracker.includes('?') ? '&' : '?'}${query.toString()}`;
@@ -71,7 +75,7 @@ export class WidgetErrorBoundary extends Component<Props, State> {
     const { error, componentStack } = this.state;
     if (!error || !ISSUE_TRACKER_URL) return;
     const agent = typeof navigator !== 'undefined' ? navigator.userAgent : '';
-    void openExternal(crashReportUrl(ISSUE_TRACKER_URL, this.props.title, error, componentStack, agent));
+    void openOutsideLink(crashReportUrl(ISSUE_TRACKER_URL, this.props.title, error, componentStack, agent));
   };
 
   render() {
