@@ -32,11 +32,13 @@ std::map<std::string, std::vector<std::string>> parse(const std::string& header)
 config::Deployment production() {
   return config::Deployment{
       .backend_url = "https://api.vexa.example",
+      .http_hosts = {},
       .development_servers = {"http://127.0.0.1:3001", "http://127.0.0.1:3002"},
       .development_build = false,
       .error_reporting_ingest = "https://ingest.errors.example",
       .analytics_sources = {"https://*.googleapis.com", "https://*.firebaseio.com"},
       .chart_widget_frame_sources = {"https://*.charts.example"},
+      .apple_authorize_url = "",
       .updater_public_key = "",
   };
 }
@@ -90,7 +92,9 @@ TEST(ContentSecurityPolicy, CompiledDeploymentIsTheLocalOne) {
   EXPECT_EQ(deployment.backend_url, "http://127.0.0.1:3001");
   const auto policy = parse(content_security_policy(deployment, {}));
   const auto& connect = policy.at("connect-src");
-  EXPECT_NE(std::find(connect.begin(), connect.end(), "http://127.0.0.1:3002"), connect.end());
+  // The local web build server only with development mode, which a Release build leaves off unless asked.
+  EXPECT_EQ(std::find(connect.begin(), connect.end(), "http://127.0.0.1:3002") != connect.end(),
+            deployment.development_build);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "common/base64.hpp"
 #include "net/transfer.hpp"
 #include "plugins/http/http_plugin.hpp"
 #include "plugins/http/request_config.hpp"
 #include "support/fake_host.hpp"
 #include "support/http_fixture.hpp"
+#include "vexa/common/base64.hpp"
 
 namespace vexa::host::plugins::http {
 namespace {
@@ -108,6 +108,74 @@ TEST(Transfer, RedirectsAreFollowedOnlyInsideTheScope) {
             std::string::npos);
 }
 
+TEST(Transfer, CredentialsDoNotFollowARedirectToAnotherOrigin) {
+  // Answers with the credentials it was sent.
+  const auto credentials = [](const testing::RawRequest& request, testing::Connection& connection) {
+    const auto header = [&request](const char* name) {
+      const auto found = request.headers.find(name);
+      return found == request.headers.end() ? std::string("-") : found->second;
+    };
+    connection.write(HttpFixture::response(200, header("authorization") + " " + header("cookie") + " " +
+                                                    header("x-vexa")));
+  };
+  HttpFixture other(credentials);
+  std::string redirector_origin;
+  HttpFixture redirector([&](const testing::RawRequest& request, testing::Connection& connection) {
+    if (request.target == "/away") {
+      connection.write(HttpFixture::response(307, "", {{"Location", other.origin() + "/landing"}}));
+    } else if (request.target == "/stay") {
+      connection.write(HttpFixture::response(302, "", {{"Location", "/landing"}}));
+    } else {
+      credentials(request, connection);
+    }
+  });
+  const std::atomic<bool> cancelled{false};
+  struct Case {
+    const char* path;
+    const char* seen;
+  };
+  for (const Case& c : {Case{"/away", "- - 1"}, Case{"/stay", "Bearer t0ken c=1 1"}}) {
+    SCOPED_TRACE(c.path);
+    net::Request request;
+    request.url = redirector.origin() + c.path;
+    request.headers = {{"Authorization", "Bearer t0ken"}, {"Cookie", "c=1"}, {"X-Vexa", "1"}};
+    Collect out;
+    ASSERT_TRUE(net::perform(request, loopback_scope(), out, cancelled).ok());
+    EXPECT_EQ(out.body, c.seen);
+  }
+}
+
+TEST(Transfer, LimitsEndAStalledTransfer) {
+  std::atomic<bool> release{false};
+  HttpFixture stalled([&release](const testing::RawRequest&, testing::Connection& connection) {
+    connection.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+    while (!release) std::this_thread::sleep_for(10ms);
+  });
+  struct Case {
+    const char* name;
+    net::Limits limits;
+  };
+  net::Limits total;
+  total.total = 300ms;
+  net::Limits slow;
+  slow.low_speed_bytes = 10;
+  slow.low_speed_time = 1s;
+  for (const Case& c : {Case{"total", total}, Case{"low speed", slow}}) {
+    SCOPED_TRACE(c.name);
+    net::Request request;
+    request.url = stalled.origin() + "/updater/latest";
+    request.limits = c.limits;
+    Collect out;
+    const std::atomic<bool> cancelled{false};
+    const Status status = net::perform(request, loopback_scope(), out, cancelled);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("error sending request for url"), std::string::npos)
+        << status.error().message;
+    EXPECT_EQ(out.body, "first");
+  }
+  release = true;
+}
+
 TEST(Transfer, CancellationStopsAStreamMidBody) {
   std::atomic<bool> stop_server{false};
   HttpFixture stream([&stop_server](const testing::RawRequest&, testing::Connection& connection) {
@@ -182,7 +250,7 @@ class HttpPluginTest : public ::testing::Test {
       const auto chunk = host.call("plugin:http|fetch_read_body", {{"rid", rid}});
       EXPECT_TRUE(chunk.ok) << chunk.error;
       if (!chunk.ok) break;
-      body += base64_decode(chunk.value["data"].get<std::string>()).value_or("<bad base64>");
+      body += common::base64_decode(chunk.value["data"].get<std::string>()).value_or("<bad base64>");
       if (chunk.value["done"] == true) break;
     }
     return body;
@@ -253,6 +321,22 @@ TEST_F(HttpStreamTest, CancellingTheBodyRejectsTheWaitingRead) {
   }
   canceller.join();
   EXPECT_TRUE(error == "Request cancelled" || error.find("is invalid") != std::string::npos) << error;
+}
+
+TEST_F(HttpStreamTest, QuittingEndsEveryTransferBeforeTheTablesClose) {
+  const Json rid = fetch("GET", "/stream");
+  ASSERT_TRUE(host.call("plugin:http|fetch_send", {{"rid", rid}}).ok);
+  // A read waits on the stream's transfer thread while the host quits.
+  auto answer = std::make_shared<std::promise<std::string>>();
+  host.router().dispatch({"main", "plugin:http|fetch_read_body", {{"rid", rid}}},
+                         channel::Reply([answer](bool ok, std::string text) { answer->set_value(ok ? "" : text); }));
+  host.run_shutdown_tasks();
+  // Every transfer thread has been joined here, so nothing reports into the resource table after this.
+  auto read = answer->get_future();
+  ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
+  const std::string error = read.get();
+  EXPECT_TRUE(error.empty() || error == "Request cancelled") << error;
+  host.resources().close_all();
 }
 
 TEST_F(HttpStreamTest, NoBodyStatusesEndWithTheResponse) {

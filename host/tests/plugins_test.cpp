@@ -54,7 +54,7 @@ TEST_F(PluginsTest, WindowCommandsActOnTheWindows) {
 
 TEST_F(PluginsTest, SignInWindowOptionsAreChecked) {
   const Json options = {{"label", "apple-signin"},
-                        {"url", "https://appleid.apple.com/auth/authorize?x=1"},
+                        {"url", "http://127.0.0.1:3001/dev/sign-in/apple?state=x"},
                         {"title", "Sign in with Apple"},
                         {"width", 520},
                         {"height", 720},
@@ -74,6 +74,8 @@ TEST_F(PluginsTest, SignInWindowOptionsAreChecked) {
        std::vector<std::pair<std::string, Json>>{{"url", "javascript:alert(1)"},
                                                  {"url", "file:///etc/passwd"},
                                                  {"url", "vexa-app://app/index.html"},
+                                                 {"url", "https://evil.example/sign-in"},
+                                                 {"url", "http://127.0.0.1:3001/users/me"},
                                                  {"label", "main"},
                                                  {"label", "other"}}) {
     Json bad = options;
@@ -94,6 +96,14 @@ TEST_F(PluginsTest, OpenerOpensOnlyExternalAddressKinds) {
             (std::vector<std::string>{"https://vexa.example/terms", "mailto:help@vexa.example"}));
   ASSERT_EQ(host.page_scripts.size(), 1u) << "the link-click handler";
   EXPECT_NE(host.page_scripts[0].find("window.__VEXA_HOST__"), std::string::npos);
+}
+
+TEST(Restart, RunsWithoutTheLaunchDeepLinks) {
+  EXPECT_EQ(process::restart_arguments({"/opt/vexa/vexa-terminal", "vexa://auth-callback?x=1", "--automation",
+                                        "vexa://asset/AAPL"}),
+            (std::vector<std::string>{"/opt/vexa/vexa-terminal", "--automation"}));
+  EXPECT_EQ(process::restart_arguments({"vexa-terminal"}), (std::vector<std::string>{"vexa-terminal"}));
+  EXPECT_TRUE(process::restart_arguments({}).empty());
 }
 
 TEST_F(PluginsTest, DeepLinksFromLaunchAndFromALaterLaunch) {

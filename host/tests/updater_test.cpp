@@ -5,60 +5,32 @@
 
 #include <cstring>
 
-#include "common/base64.hpp"
-#include "plugins/updater/minisign.hpp"
+#include <future>
+#include <thread>
+
+#include "plugins/store/store_plugin.hpp"
 #include "plugins/updater/package.hpp"
 #include "plugins/updater/release_feed.hpp"
 #include "plugins/updater/updater_plugin.hpp"
-#include "plugins/updater/version.hpp"
 #include "support/fake_host.hpp"
 #include "support/http_fixture.hpp"
+#include "vexa/common/base64.hpp"
+#include "vexa/common/testing/update_vectors.hpp"
 
 namespace vexa::host::plugins::updater {
 namespace {
 
 using testing::HttpFixture;
 
-// A release key and minisign files made here, the way the release tool makes them.
-struct TestKey {
-  TestKey() {
-    EXPECT_GE(sodium_init(), 0);
-    crypto_sign_keypair(public_key, secret_key);
-    randombytes_buf(key_id, sizeof key_id);
-  }
-  std::string public_file() const {
-    std::string raw = "Ed";
-    raw.append(reinterpret_cast<const char*>(key_id), 8);
-    raw.append(reinterpret_cast<const char*>(public_key), 32);
-    return "untrusted comment: minisign public key\n" + base64_encode(raw) + "\n";
-  }
-  std::string sign(std::string_view data, bool prehash = true,
-                   std::string comment = "timestamp:1\tfile:x") const {
-    std::string message(data);
-    if (prehash) {
-      unsigned char digest[64];
-      crypto_generichash(digest, 64, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                         nullptr, 0);
-      message.assign(reinterpret_cast<const char*>(digest), 64);
-    }
-    unsigned char signature[64];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
-                         message.size(), secret_key);
-    std::string raw = prehash ? "ED" : "Ed";
-    raw.append(reinterpret_cast<const char*>(key_id), 8);
-    raw.append(reinterpret_cast<const char*>(signature), 64);
-    std::string global_message(reinterpret_cast<const char*>(signature), 64);
-    global_message += comment;
-    unsigned char global[64];
-    crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(global_message.data()),
-                         global_message.size(), secret_key);
-    return "untrusted comment: signature\n" + base64_encode(raw) + "\ntrusted comment: " + comment + "\n" +
-           base64_encode(std::string(reinterpret_cast<const char*>(global), 64)) + "\n";
-  }
-  unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-  unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-  unsigned char key_id[8];
-};
+using common::base64_encode;
+namespace minisign = common::minisign;
+using namespace std::chrono_literals;
+
+Version version(const std::string& text) {
+  const auto parsed = Version::parse(text);
+  EXPECT_TRUE(parsed) << text;
+  return parsed.value_or(Version{});
+}
 
 // A gzip-compressed tar with the given entries.
 std::string tar_gz(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -92,21 +64,23 @@ std::string tar_gz(const std::vector<std::pair<std::string, std::string>>& entri
   return out;
 }
 
-TEST(Version, ComparesBySemanticPrecedence) {
-  const auto v = [](const char* text) { return Version::parse(text).value(); };
-  EXPECT_LT(v("1.0.30"), v("1.0.31"));
-  EXPECT_LT(v("1.0.30"), v("1.1.0"));
-  EXPECT_LT(v("1.9.99"), v("2.0.0"));
-  EXPECT_LT(v("1.0.9"), v("1.0.10")) << "numbers, not text";
-  EXPECT_LT(v("1.1.0-beta.2"), v("1.1.0"));
-  EXPECT_LT(v("1.1.0-alpha"), v("1.1.0-beta"));
-  EXPECT_LT(v("1.1.0-beta.2"), v("1.1.0-beta.10"));
-  EXPECT_LT(v("1.1.0-1"), v("1.1.0-alpha"));
-  EXPECT_EQ(v("v1.0.30"), v("1.0.30+build.5"));
-  EXPECT_EQ(v("1.1.0-rc.1").text(), "1.1.0-rc.1");
-  for (const char* bad : {"", "1.0", "1.0.0.0", "01.0.0", "1.x.0", "1.0.0-", "1.0.0-a..b", "one"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(Version::parse(bad));
+// The shared version cases through the updater's choice of what to offer.
+TEST(Version, SharedCasesDecideWhatIsOffered) {
+  const auto& v = common::testing::update_vectors()["versions"];
+  const auto& ascending = v["ascending"];
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      const Release offered{version(ascending[j]), "", "", "", ""};
+      EXPECT_EQ(newer_release(offered, version(ascending[i])).has_value(), i < j)
+          << "running " << ascending[i] << ", offered " << ascending[j];
+    }
+  }
+  for (const auto& pair : v["equal"]) {
+    EXPECT_FALSE(newer_release(Release{version(pair[1]), "", "", "", ""}, version(pair[0]))) << pair;
+  }
+  for (const auto& bad : v["invalid"]) {
+    const Json feed = {{"version", bad}, {"platforms", {{"linux-x86_64", {{"url", "u"}, {"signature", "s"}}}}}};
+    EXPECT_FALSE(parse_release(feed, "linux-x86_64").ok()) << bad;
   }
 }
 
@@ -134,31 +108,68 @@ TEST(ReleaseFeed, OffersOnlyANewerReleaseForThisPlatform) {
   EXPECT_EQ(platform_target().rfind("linux-", 0), 0u);
 }
 
-TEST(Minisign, VerifiesTheDataTheKeyAndTheTrustedComment) {
-  TestKey key;
-  const auto parsed = parse_public_key(base64_encode(key.public_file()));
-  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-  EXPECT_TRUE(parse_public_key(key.public_file()).ok());
+// The shared signature cases through the check that decides whether a download may be installed.
+TEST(PackageCheck, SharedSignatureCases) {
+  const auto& v = common::testing::update_vectors()["minisign"];
+  const auto key = minisign::parse_public_key(v["public_key"].get<std::string>());
+  ASSERT_TRUE(key) << key.error().message;
+  const auto& fields = v["comment_fields"];
+  for (const auto& c : v["cases"]) {
+    SCOPED_TRACE(c["name"].get<std::string>());
+    const Release release{version(fields["version"]), "", "",
+                          "https://updates.vexa.example/updater/files/1.0.31/" + fields["file"].get<std::string>(),
+                          c["signature"].get<std::string>()};
+    const Status checked =
+        check_package(*key, release, version("1.0.30"), c.value("data", v["data"].get<std::string>()));
+    if (c.contains("error")) {
+      ASSERT_FALSE(checked.ok());
+      EXPECT_NE(checked.error().message.find(c["error"].get<std::string>()), std::string::npos)
+          << checked.error().message;
+    } else {
+      EXPECT_TRUE(checked.ok()) << checked.error().message;
+    }
+  }
+}
 
-  const std::string data = "the new program";
-  EXPECT_TRUE(verify_signature(*parsed, data, base64_encode(key.sign(data))).ok());
-  EXPECT_TRUE(verify_signature(*parsed, data, key.sign(data)).ok()) << "the file text itself";
-  EXPECT_TRUE(verify_signature(*parsed, data, key.sign(data, false)).ok()) << "legacy, not prehashed";
-
-  EXPECT_FALSE(verify_signature(*parsed, "the new programX", key.sign(data)).ok());
-  TestKey other;
-  EXPECT_FALSE(verify_signature(*parsed, data, other.sign(data)).ok()) << "another key";
-  std::memcpy(other.key_id, key.key_id, 8);
-  EXPECT_FALSE(verify_signature(*parsed, data, other.sign(data)).ok()) << "another key with our key id";
-
-  std::string altered = key.sign(data);
-  altered.replace(altered.find("timestamp:1"), 11, "timestamp:2");
-  const auto comment = verify_signature(*parsed, data, altered);
-  ASSERT_FALSE(comment.ok());
-  EXPECT_NE(comment.error().message.find("trusted comment"), std::string::npos);
-
-  EXPECT_FALSE(verify_signature(*parsed, data, "not a signature").ok());
-  EXPECT_FALSE(parse_public_key("RWQ=").ok());
+// What the signed trusted comment must say before a verified package is installed.
+TEST(PackageCheck, TheSignedVersionAndFileMustBeTheOffered) {
+  const auto pair = minisign::generate_key_pair();
+  const auto key = minisign::public_half(pair);
+  const std::string package = "package bytes";
+  const std::string url = "http://127.0.0.1:3001/updater/files/1.0.31/vexa-terminal%201.0.31.tar.gz";
+  struct Case {
+    const char* name;
+    std::string comment;
+    const char* offered;
+    const char* running;
+    const char* error;  // nullptr: installed
+  };
+  const Case cases[] = {
+      {"as offered", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31"), "1.0.31", "1.0.30",
+       nullptr},
+      {"build metadata aside", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31+b7"), "1.0.31",
+       "1.0.30", nullptr},
+      {"an old build under a newer number", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.29"),
+       "1.0.31", "1.0.30", "for version 1.0.29, not 1.0.31"},
+      {"an old build offered as old", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.29"),
+       "1.0.29", "1.0.30", "not newer than the running 1.0.30"},
+      {"the running build again", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.30"), "1.0.30",
+       "1.0.30", "not newer"},
+      {"another file", minisign::release_comment(1, "vexa-terminal-arm.tar.gz", "1.0.31"), "1.0.31", "1.0.30",
+       "another file"},
+      {"no version", "timestamp:1	file:vexa-terminal 1.0.31.tar.gz", "1.0.31", "1.0.30", "names no version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Release release{version(c.offered), "", "", url, base64_encode(minisign::sign(pair, package, c.comment))};
+    const Status checked = check_package(key, release, version(c.running), package);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(checked.ok()) << checked.error().message;
+    } else {
+      ASSERT_FALSE(checked.ok());
+      EXPECT_NE(checked.error().message.find(c.error), std::string::npos) << checked.error().message;
+    }
+  }
 }
 
 TEST(Package, ExtractsOnlyTheProgram) {
@@ -183,7 +194,9 @@ class UpdaterTest : public ::testing::Test {
  protected:
   UpdaterTest()
       : server([this](const testing::RawRequest& request, testing::Connection& connection) {
-          if (request.target == "/updater/latest") {
+          if (request.target == "/updater/latest" && stall_feed) {
+            while (!release_stall) std::this_thread::sleep_for(10ms);
+          } else if (request.target == "/updater/latest") {
             connection.write(feed_status == 204 ? "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"
                                                 : HttpFixture::response(feed_status, feed.dump()));
           } else if (request.target == "/files/pkg.tar.gz") {
@@ -193,7 +206,7 @@ class UpdaterTest : public ::testing::Test {
           }
         }),
         origin(server.origin()),
-        key_text(base64_encode(key.public_file())),
+        key_text(base64_encode(minisign::public_key_file(key))),
         host(dir.path(), deployment()) {
     host.executable_path = dir.path() / "vexa-terminal";
     testing::write_text(host.executable_path, "old program");
@@ -201,15 +214,20 @@ class UpdaterTest : public ::testing::Test {
     plugin.attach(host.router(), host);
     EXPECT_TRUE(host.events().listen("main", kProgressEvent).ok());
   }
+  ~UpdaterTest() override { release_stall = true; }
   config::Deployment deployment() {
     config::Deployment d = testing::FakeHost::test_deployment();
     d.backend_url = origin;
     d.updater_public_key = key_text;
     return d;
   }
-  void publish(const std::string& version, const std::string& program, bool tamper = false) {
+  // Publishes as the release tool does; `signed_version` is what the signature's trusted comment names.
+  void publish(const std::string& version, const std::string& program, bool tamper = false,
+               std::string signed_version = "") {
     served_package = tar_gz({{"vexa-terminal", program}});
-    const std::string signature = key.sign(served_package);
+    const std::string signature = minisign::sign(
+        key, served_package,
+        minisign::release_comment(1, "pkg.tar.gz", signed_version.empty() ? version : signed_version));
     if (tamper) served_package = tar_gz({{"vexa-terminal", program + " with something added"}});
     feed = {{"version", version},
             {"notes", "notes"},
@@ -220,8 +238,10 @@ class UpdaterTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  TestKey key;
+  minisign::KeyPair key = minisign::generate_key_pair();
   int feed_status = 200;
+  std::atomic<bool> stall_feed{false};
+  std::atomic<bool> release_stall{false};
   Json feed;
   std::string served_package;
   HttpFixture server;
@@ -300,14 +320,85 @@ TEST_F(UpdaterTest, InstallFailureLeavesTheRunningProgramInPlace) {
   EXPECT_EQ(testing::read_text(dir.path() / "vexa-terminal"), "old program");
 }
 
-TEST(UpdaterKey, EnvironmentKeyOnlyInDevelopmentBuilds) {
+TEST_F(UpdaterTest, AnOldBuildSignedForAnOlderVersionIsRefusedUnderANewerNumber) {
+  publish("1.0.31", "old program with known faults", false, "1.0.29");
+  const auto offer = host.call("plugin:updater|check");
+  ASSERT_TRUE(offer.ok) << offer.error;
+  EXPECT_EQ(offer.value["version"], "1.0.31") << "the feed's claim";
+  const auto installed = host.call("plugin:updater|download_and_install", {{"rid", offer.value["rid"]}});
+  ASSERT_FALSE(installed.ok);
+  EXPECT_NE(installed.error.find("signature is for version 1.0.29, not 1.0.31"), std::string::npos)
+      << installed.error;
+  EXPECT_EQ(testing::read_text(host.executable_path), "old program");
+}
+
+// Sends a command without waiting for it; the answer arrives in the future.
+std::future<std::string> send(testing::FakeHost& host, const std::string& command, const Json& args = {}) {
+  auto answer = std::make_shared<std::promise<std::string>>();
+  host.router().dispatch({"main", command, args.is_null() ? Json::object() : args},
+                         channel::Reply([answer](bool ok, std::string text) {
+                           answer->set_value(ok ? "ok: " + text : text);
+                         }));
+  return answer->get_future();
+}
+
+TEST_F(UpdaterTest, AStalledFeedHoldsUpNeitherStoreSavesNorQuitting) {
+  stall_feed = true;
+  // More stalled checks than the shared pool has workers.
+  std::vector<std::future<std::string>> checks;
+  for (int i = 0; i < 6; ++i) checks.push_back(send(host, "plugin:updater|check"));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(checks.front().wait_for(0s), std::future_status::timeout) << "the feed is stalled";
+
+  store::StorePlugin store;
+  store.attach(host.router(), host);
+  const auto rid = host.call("plugin:store|load", {{"path", "session.json"}, {"options", {{"autoSave", false}}}});
+  ASSERT_TRUE(rid.ok) << rid.error;
+  ASSERT_TRUE(host.call("plugin:store|set", {{"rid", rid.value}, {"key", "vexa:user"}, {"value", "ana"}}).ok);
+  const auto saved = host.call("plugin:store|save", {{"rid", rid.value}});
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_NE(testing::read_text(dir.path() / "session.json").find("ana"), std::string::npos);
+
+  // Quitting cancels the stalled transfer and every queued check; the feed never answered.
+  host.run_shutdown_tasks();
+  for (auto& check : checks) {
+    ASSERT_EQ(check.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(check.get(), "Request cancelled");
+  }
+  EXPECT_EQ(send(host, "plugin:updater|check").get(), "the application is quitting");
+}
+
+TEST(UpdaterLimits, AStalledFeedEndsWithATimeOut) {
+  std::atomic<bool> release{false};
+  HttpFixture stalled([&release](const testing::RawRequest&, testing::Connection&) {
+    while (!release) std::this_thread::sleep_for(10ms);
+  });
+  testing::TempDir dir;
+  config::Deployment deployment = testing::FakeHost::test_deployment();
+  const std::string origin = stalled.origin();
+  deployment.backend_url = origin;
+  testing::FakeHost host(dir.path(), deployment);
+  UpdaterLimits limits = default_limits();
+  limits.feed.total = 300ms;
+  UpdaterPlugin plugin(limits);
+  plugin.attach(host.router(), host);
+  const auto check = host.call("plugin:updater|check");
+  release = true;
+  ASSERT_FALSE(check.ok);
+  EXPECT_NE(check.error.find("error sending request for url (" + origin + "/updater/latest)"), std::string::npos)
+      << check.error;
+}
+
+TEST(UpdaterKey, EnvironmentKeyOnlyInDevelopmentBuildsOrUnderAutomation) {
   config::Deployment deployment = testing::FakeHost::test_deployment();
   deployment.updater_public_key = "built-in";
   ::setenv("VEXA_UPDATER_PUBLIC_KEY", "from-env", 1);
-  EXPECT_EQ(updater_public_key(deployment), "from-env");
+  EXPECT_EQ(updater_public_key(deployment, false), "from-env");
   deployment.development_build = false;
-  EXPECT_EQ(updater_public_key(deployment), "built-in");
+  EXPECT_EQ(updater_public_key(deployment, false), "built-in");
+  EXPECT_EQ(updater_public_key(deployment, true), "from-env");
   ::unsetenv("VEXA_UPDATER_PUBLIC_KEY");
+  EXPECT_EQ(updater_public_key(deployment, true), "built-in");
 }
 
 }  // namespace

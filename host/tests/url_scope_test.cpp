@@ -34,9 +34,10 @@ TEST(HttpScope, LocalDevelopmentBuild) {
   }
 }
 
-TEST(HttpScope, ProductionBackendAndItsDomain) {
+TEST(HttpScope, ProductionBackendAndTheHostsItNames) {
   config::Deployment deployment = testing::FakeHost::test_deployment();
   deployment.backend_url = "https://api.vexa.example";
+  deployment.http_hosts = {"updates.vexa.example"};
   deployment.development_build = false;
   const UrlScope scope = http_scope(deployment);
   struct Case {
@@ -44,11 +45,19 @@ TEST(HttpScope, ProductionBackendAndItsDomain) {
     bool allowed;
   };
   const Case cases[] = {
-      {"https://api.vexa.example/health", true}, {"https://eu.vexa.example/x", true},
-      {"https://deep.eu.vexa.example/x", true},  {"https://vexa.example/", true},
-      {"https://API.VEXA.EXAMPLE/", true},       {"http://api.vexa.example/", false},
-      {"https://api.vexa.example:8443/", false}, {"https://evilvexa.example/", false},
-      {"https://vexa.example.evil.com/", false}, {"http://127.0.0.1:3001/", false},
+      {"https://api.vexa.example/health", true},
+      {"https://API.VEXA.EXAMPLE/", true},
+      {"https://updates.vexa.example/files/p.tar.gz", true},
+      {"https://eu.vexa.example/x", false},
+      {"https://blog.vexa.example/x", false},
+      {"https://vexa.example/", false},
+      {"https://deep.api.vexa.example/x", false},
+      {"http://updates.vexa.example/", false},
+      {"http://api.vexa.example/", false},
+      {"https://api.vexa.example:8443/", false},
+      {"https://evilvexa.example/", false},
+      {"https://vexa.example.evil.com/", false},
+      {"http://127.0.0.1:3001/", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

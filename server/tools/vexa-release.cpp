@@ -1,12 +1,15 @@
 // vexa-release: keys, signatures and published releases for the desktop updater.
 //
 //   vexa-release keygen  --secret-key FILE --public-key FILE
-//   vexa-release sign    --secret-key FILE PACKAGE                 writes PACKAGE.minisig
+//   vexa-release sign    --secret-key FILE --version X.Y.Z PACKAGE writes PACKAGE.minisig
 //   vexa-release verify  --public-key FILE PACKAGE [SIGNATURE]
 //   vexa-release publish --secret-key FILE --releases DIR --version X.Y.Z [--notes TEXT]
 //                        --package TARGET=FILE [--package TARGET=FILE ...]
 //
 // The secret key must live outside any repository; keygen writes it owner-only and refuses to overwrite.
+// Every signature's trusted comment names the package's file and version ("timestamp:T\tfile:F\tversion:V"):
+// the desktop updater installs a package only when the signed version is the one the feed offers and newer
+// than its own, so an old signed package cannot be passed off as a new release.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "updates/minisign.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
-#include "util/version.hpp"
+#include "vexa/common/base64.hpp"
+#include "vexa/common/minisign.hpp"
+#include "vexa/common/version.hpp"
 
 namespace fs = std::filesystem;
 using namespace vexa::server;
+namespace minisign = vexa::common::minisign;
+using vexa::common::Version;
+using vexa::common::base64_encode;
 
 namespace {
 
@@ -39,7 +46,7 @@ struct Args {
 int usage() {
   std::cerr << "usage:\n"
                "  vexa-release keygen  --secret-key FILE --public-key FILE\n"
-               "  vexa-release sign    --secret-key FILE PACKAGE\n"
+               "  vexa-release sign    --secret-key FILE --version X.Y.Z PACKAGE\n"
                "  vexa-release verify  --public-key FILE PACKAGE [SIGNATURE]\n"
                "  vexa-release publish --secret-key FILE --releases DIR --version X.Y.Z [--notes TEXT]\n"
                "                       --package TARGET=FILE [--package TARGET=FILE ...]\n";
@@ -51,13 +58,13 @@ int fail(const std::string& message) {
   return 1;
 }
 
-std::optional<updates::KeyPair> load_secret(const std::string& path, std::string& error) {
+std::optional<minisign::KeyPair> load_secret(const std::string& path, std::string& error) {
   auto text = util::read_file(path);
   if (!text) {
     error = "cannot read the secret key " + path;
     return std::nullopt;
   }
-  auto pair = updates::parse_secret_key_file(*text);
+  auto pair = minisign::parse_secret_key_file(*text);
   if (!pair) {
     error = pair.error().message;
     return std::nullopt;
@@ -74,8 +81,13 @@ std::string utc_now() {
   return buffer;
 }
 
-std::string trusted_comment(const fs::path& file) {
-  return "timestamp:" + std::to_string(std::time(nullptr)) + "\tfile:" + file.filename().string();
+// The file name goes into the one-line, tab-separated trusted comment.
+bool plain_file_name(const std::string& name) {
+  return !name.empty() && name.find_first_of("\t\r\n/") == std::string::npos;
+}
+
+std::string trusted_comment(const fs::path& file, const Version& version) {
+  return minisign::release_comment(std::time(nullptr), file.filename().string(), version.text());
 }
 
 int keygen(const Args& a) {
@@ -84,31 +96,36 @@ int keygen(const Args& a) {
   if (secret == a.options.end() || pub == a.options.end()) return usage();
   if (fs::exists(secret->second) || fs::exists(pub->second))
     return fail("refusing to overwrite an existing key file");
-  updates::KeyPair pair = updates::generate_key_pair();
-  if (auto s = util::write_file_atomically(secret->second, updates::secret_key_file(pair)); !s)
+  minisign::KeyPair pair = minisign::generate_key_pair();
+  if (auto s = util::write_file_atomically(secret->second, minisign::secret_key_file(pair)); !s)
     return fail(s.error().message);
-  if (auto s = util::write_file_atomically(pub->second, updates::public_key_file(pair)); !s)
+  if (auto s = util::write_file_atomically(pub->second, minisign::public_key_file(pair)); !s)
     return fail(s.error().message);
   ::chmod(pub->second.c_str(), 0644);
-  std::cout << "key id " << updates::key_id_text(pair.key_id) << "\n"
+  std::cout << "key id " << minisign::key_id_text(pair.key_id) << "\n"
             << "public key for the desktop build settings (Base64 of the public key file):\n"
-            << util::base64_encode(updates::public_key_file(pair)) << "\n";
+            << base64_encode(minisign::public_key_file(pair)) << "\n";
   return 0;
 }
 
 int sign(const Args& a) {
   auto secret = a.options.find("secret-key");
-  if (secret == a.options.end() || a.positional.size() != 1) return usage();
+  auto version_text = a.options.find("version");
+  if (secret == a.options.end() || version_text == a.options.end() || a.positional.size() != 1) return usage();
+  auto version = Version::parse(version_text->second);
+  if (!version) return fail("not a version: " + version_text->second);
+  if (!plain_file_name(fs::path(a.positional[0]).filename().string()))
+    return fail("the package's file name cannot hold tabs or line breaks");
   std::string error;
   auto pair = load_secret(secret->second, error);
   if (!pair) return fail(error);
   auto data = util::read_file(a.positional[0]);
   if (!data) return fail("cannot read " + a.positional[0]);
-  std::string signature = updates::sign(*pair, *data, trusted_comment(a.positional[0]));
+  std::string signature = minisign::sign(*pair, *data, trusted_comment(a.positional[0], *version));
   if (auto s = util::write_file_atomically(a.positional[0] + ".minisig", signature); !s)
     return fail(s.error().message);
   ::chmod((a.positional[0] + ".minisig").c_str(), 0644);
-  std::cout << util::base64_encode(signature) << "\n";
+  std::cout << base64_encode(signature) << "\n";
   return 0;
 }
 
@@ -117,14 +134,15 @@ int verify(const Args& a) {
   if (pub == a.options.end() || a.positional.empty() || a.positional.size() > 2) return usage();
   auto key_text = util::read_file(pub->second);
   if (!key_text) return fail("cannot read " + pub->second);
-  auto key = updates::parse_public_key_file(*key_text);
+  auto key = minisign::parse_public_key(*key_text);
   if (!key) return fail(key.error().message);
   auto data = util::read_file(a.positional[0]);
   std::string sig_path = a.positional.size() == 2 ? a.positional[1] : a.positional[0] + ".minisig";
   auto signature = util::read_file(sig_path);
   if (!data || !signature) return fail("cannot read the package or its signature");
-  if (auto ok = updates::verify(*key, *data, *signature); !ok) return fail(ok.error().message);
-  std::cout << "signature verified\n";
+  auto comment = minisign::verify(*key, *data, *signature);
+  if (!comment) return fail(comment.error().message);
+  std::cout << "signature verified\ntrusted comment: " << *comment << "\n";
   return 0;
 }
 
@@ -135,7 +153,7 @@ int publish(const Args& a) {
   if (secret == a.options.end() || releases == a.options.end() || version_text == a.options.end() ||
       a.packages.empty())
     return usage();
-  auto version = util::Version::parse(version_text->second);
+  auto version = Version::parse(version_text->second);
   if (!version) return fail("not a version: " + version_text->second);
   std::string error;
   auto pair = load_secret(secret->second, error);
@@ -153,10 +171,11 @@ int publish(const Args& a) {
     auto data = util::read_file(file);
     if (!data) return fail("cannot read " + file);
     fs::path name = fs::path(file).filename();
+    if (!plain_file_name(name.string())) return fail("the package's file name cannot hold tabs or line breaks");
     fs::copy_file(file, dir / name, fs::copy_options::overwrite_existing, ec);
     if (ec) return fail("cannot copy " + file + ": " + ec.message());
-    std::string signature = updates::sign(*pair, *data, trusted_comment(name));
-    platforms[target] = {{"file", name.string()}, {"signature", util::base64_encode(signature)}};
+    std::string signature = minisign::sign(*pair, *data, trusted_comment(name, *version));
+    platforms[target] = {{"file", name.string()}, {"signature", base64_encode(signature)}};
   }
   auto notes = a.options.find("notes");
   nlohmann::json release = {{"version", version->text()},

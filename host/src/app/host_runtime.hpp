@@ -17,6 +17,8 @@ struct LaunchInfo {
   std::filesystem::path executable;
   std::vector<std::string> arguments;
   std::vector<std::string> urls;
+  // WebKitWebDriver started this process to drive it (see allows_automation).
+  bool automation = false;
 };
 
 // The services the host gives its plugins. The platform supplies the main-thread queue, the windows and the
@@ -49,6 +51,7 @@ class HostRuntime : public plugins::HostServices {
   void run_shutdown_tasks() override;
   void on_deep_links(std::function<void(const std::vector<std::string>&)> handler) override;
   const std::vector<std::string>& launch_urls() const override { return launch_.urls; }
+  bool under_automation() const override { return launch_.automation; }
   plugins::WindowControl& windows() override { return *windows_; }
   plugins::SystemOpener& opener() override { return *opener_; }
 

@@ -13,7 +13,6 @@
 #include "app/host_runtime.hpp"
 #include "app/launch_options.hpp"
 #include "crash/crash_reporter.hpp"
-#include "platform/linux/shell.hpp"
 
 namespace vexa::host::app {
 
@@ -29,7 +28,7 @@ std::filesystem::path current_executable(const char* argv0) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const ShellFactory& make_shell) {
   // 1. The crash reporter, in front of whatever handlers are installed.
   crash::install();
 
@@ -61,9 +60,9 @@ int run(int argc, char** argv) {
   std::vector<char*> forwarded{argv[0]};
   for (auto& url : options.urls) forwarded.push_back(url.data());
   forwarded.push_back(nullptr);
-  platform::Shell shell(*context, builder, LaunchInfo{current_executable(argv[0]), args, options.urls},
-                        automation);
-  const int status = shell.run(static_cast<int>(forwarded.size() - 1), forwarded.data());
+  const auto shell =
+      make_shell(*context, builder, LaunchInfo{current_executable(argv[0]), args, options.urls, automation});
+  const int status = shell->run(static_cast<int>(forwarded.size() - 1), forwarded.data());
   if (status != 0) std::fprintf(stderr, "vexa-terminal: an error occurred while running the application\n");
   return status;
 }

@@ -121,10 +121,25 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
   std::string url = request.url;
   std::string method = request.method;
   std::string body = request.body;
+  // Credentials go only to the origin the page addressed; a redirect elsewhere loses them.
+  const auto first = security::parse_url(url);
+  const std::string origin = first ? first->origin() : std::string();
+  const auto started = std::chrono::steady_clock::now();
 
   for (int hop = 0;; ++hop) {
     if (!scope.allows(url)) return Error{scope_error(url)};
     if (cancelled.load()) return Error{"Request cancelled"};
+    const auto here = security::parse_url(url);
+    const bool same_origin = here && here->origin() == origin;
+    long remaining_ms = 0;
+    if (request.limits.total.count() > 0) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - started);
+      remaining_ms = static_cast<long>((request.limits.total - spent).count());
+      if (remaining_ms <= 0) {
+        return Error{"error sending request for url (" + url + "): " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)};
+      }
+    }
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return Error{"error sending request for url (" + url + "): cannot start a transfer"};
@@ -136,6 +151,9 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
                      [](unsigned char c) { return std::tolower(c); });
       if (lower == "host" || lower == "content-length" || lower == "transfer-encoding" ||
           lower == "connection") {
+        continue;
+      }
+      if ((lower == "authorization" || lower == "cookie" || lower == "proxy-authorization") && !same_origin) {
         continue;
       }
       if (name.find_first_of("\r\n:") != std::string::npos ||
@@ -156,7 +174,12 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.limits.connect.count()));
+    if (remaining_ms > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, remaining_ms);
+    if (request.limits.low_speed_bytes > 0 && request.limits.low_speed_time.count() > 0) {
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.limits.low_speed_bytes);
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.low_speed_time.count()));
+    }
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,12 +16,24 @@ namespace vexa::host::net {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// How long a transfer may take. A transfer without limits runs until the server ends it or it is cancelled,
+// which a stream the page reads for as long as it likes needs; a download that nobody watches does not.
+struct Limits {
+  std::chrono::seconds connect{30};
+  // The whole transfer, redirects included; zero: no limit.
+  std::chrono::milliseconds total{0};
+  // Ends a transfer that moves fewer than `low_speed_bytes` a second for `low_speed_time`; zero: no limit.
+  long low_speed_bytes = 0;
+  std::chrono::seconds low_speed_time{0};
+};
+
 struct Request {
   std::string method = "GET";
   std::string url;
   Headers headers;
   std::string body;
   bool follow_redirects = true;
+  Limits limits;
 };
 
 struct ResponseHead {
@@ -45,8 +58,9 @@ class TransferObserver {
 std::string scope_error(std::string_view url);
 
 // Runs the request on the calling thread until it ends. The URL, and every redirect target, must be inside
-// `scope`: anything else fails before a connection is made. `cancelled` stops the transfer ("Request
-// cancelled"). Errors read "error sending request for url (URL): REASON".
+// `scope`: anything else fails before a connection is made. A redirect to another origin does not carry the
+// Authorization header along. `cancelled` stops the transfer ("Request cancelled"). Errors read
+// "error sending request for url (URL): REASON".
 Status perform(const Request& request, const security::UrlScope& scope, TransferObserver& observer,
                const std::atomic<bool>& cancelled);
 

@@ -90,6 +90,8 @@ class HostServices {
   // Deep links handed over by a later launch.
   virtual void on_deep_links(std::function<void(const std::vector<std::string>&)> handler) = 0;
   virtual const std::vector<std::string>& launch_urls() const = 0;
+  // WebKitWebDriver drives this process (desktop end-to-end tests).
+  virtual bool under_automation() const = 0;
 
   virtual WindowControl& windows() = 0;
   virtual SystemOpener& opener() = 0;

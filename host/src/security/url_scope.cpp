@@ -1,35 +1,12 @@
 #include "security/url_scope.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 namespace vexa::host::security {
 
 namespace {
 
-bool is_ip_literal(std::string_view host) {
-  return host.starts_with('[') ||
-         std::all_of(host.begin(), host.end(), [](unsigned char c) { return std::isdigit(c) || c == '.'; });
-}
-
-bool host_matches(std::string_view pattern, std::string_view host) {
-  if (pattern.starts_with("*.")) {
-    const std::string_view domain = pattern.substr(2);
-    return host == domain || (host.size() > domain.size() + 1 && host.ends_with(domain) &&
-                              host[host.size() - domain.size() - 1] == '.');
-  }
-  return host == pattern;
-}
-
-// The domain whose subdomains belong to the backend: "api.vexa.example" -> "vexa.example". A two-label host
-// is its own domain; addresses and single labels have none.
-std::string backend_domain(std::string_view host) {
-  if (is_ip_literal(host)) return "";
-  const auto dots = std::count(host.begin(), host.end(), '.');
-  if (dots == 0) return "";
-  if (dots == 1) return std::string(host);
-  return std::string(host.substr(host.find('.') + 1));
-}
+bool host_matches(std::string_view pattern, std::string_view host) { return host == pattern; }
 
 }  // namespace
 
@@ -53,10 +30,9 @@ UrlScope http_scope(const config::Deployment& deployment) {
   std::vector<ScopeRule> rules;
   if (const auto backend = parse_url(deployment.backend_url)) {
     rules.push_back({backend->scheme, backend->host, backend->port});
-    if (const auto domain = backend_domain(backend->host); !domain.empty()) {
-      rules.push_back({"https", "*." + domain, 0});
-    }
   }
+  // Each further host by its name: a shared parent domain may hold hosts that are not the product's.
+  for (const auto host : deployment.http_hosts) rules.push_back({"https", std::string(host), 0});
   if (deployment.development_build) {
     for (const auto server : deployment.development_servers) {
       if (const auto url = parse_url(server)) rules.push_back({url->scheme, url->host, url->port});

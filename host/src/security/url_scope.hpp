@@ -9,8 +9,8 @@
 
 namespace vexa::host::security {
 
-// Which URLs a native command may reach. A rule matches a scheme, a host (exact, or "*.domain" for the domain
-// and every subdomain of it) and a port (0: the scheme's default only, -1: any).
+// Which URLs a native command may reach. A rule matches a scheme, a host (exactly, by name) and a port (0: the
+// scheme's default only, -1: any).
 struct ScopeRule {
   std::string scheme;
   std::string host;
@@ -28,8 +28,8 @@ class UrlScope {
   std::vector<ScopeRule> rules_;
 };
 
-// The HTTP command's scope: the backend host and every subdomain of its domain over https, the backend
-// itself as configured, and the local development servers in development builds.
+// The HTTP command's and the updater's scope: the backend as configured, the deployment's further https hosts
+// (named one by one), and the local development servers in development builds.
 UrlScope http_scope(const config::Deployment& deployment);
 
 // URLs the system's handlers may open for the page: web, mail and telephone addresses.

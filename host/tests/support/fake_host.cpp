@@ -10,11 +10,13 @@ namespace vexa::host::testing {
 config::Deployment FakeHost::test_deployment() {
   return config::Deployment{
       .backend_url = "http://127.0.0.1:3001",
+      .http_hosts = {},
       .development_servers = {"http://127.0.0.1:3001", "http://127.0.0.1:3002"},
       .development_build = true,
       .error_reporting_ingest = "",
       .analytics_sources = {},
       .chart_widget_frame_sources = {},
+      .apple_authorize_url = "",
       .updater_public_key = "",
   };
 }

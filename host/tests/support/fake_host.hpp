@@ -87,6 +87,7 @@ class FakeHost : public plugins::HostServices {
   std::filesystem::path executable_path;
   std::vector<std::string> launch_arguments;
   std::vector<std::string> urls;
+  bool automation = false;
   RecordingWindows recording_windows;
   RecordingOpener recording_opener;
   std::function<void(const std::vector<std::string>&)> deep_link_handler;
@@ -109,6 +110,7 @@ class FakeHost : public plugins::HostServices {
     deep_link_handler = std::move(handler);
   }
   const std::vector<std::string>& launch_urls() const override { return urls; }
+  bool under_automation() const override { return automation; }
   plugins::WindowControl& windows() override { return recording_windows; }
   plugins::SystemOpener& opener() override { return recording_opener; }
 

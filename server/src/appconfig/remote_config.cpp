@@ -6,7 +6,7 @@
 
 #include "http/access_log.hpp"
 #include "util/files.hpp"
-#include "util/version.hpp"
+#include "vexa/common/version.hpp"
 
 namespace vexa::server::appconfig {
 namespace {
@@ -45,10 +45,10 @@ bool for_platform(const Json& announcement, const std::string& platform) {
   return false;
 }
 
-std::optional<util::Version> version_at(const Json& settings, const char* key) {
+std::optional<common::Version> version_at(const Json& settings, const char* key) {
   auto it = settings.find(key);
   if (it == settings.end() || !it->is_string()) return std::nullopt;
-  return util::Version::parse(it->get<std::string>());
+  return common::Version::parse(it->get<std::string>());
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ Json answer(const Json& settings, const ConfigQuery& query) {
               {"forceUpdate", nullptr},
               {"announcement", nullptr}};
   if (!settings.is_object()) return out;
-  auto running = util::Version::parse(query.version);
+  auto running = common::Version::parse(query.version);
   auto latest = version_at(settings, "latestVersion");
   auto minimum = version_at(settings, "minimumVersion");
   if (latest) out["latestVersion"] = latest->text();

@@ -5,7 +5,7 @@
 #include "http/access_log.hpp"
 #include "util/files.hpp"
 #include "util/url.hpp"
-#include "util/version.hpp"
+#include "vexa/common/version.hpp"
 
 namespace vexa::server::updates {
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ bool plain_name(std::string_view name) {
 }
 
 struct Release {
-  util::Version version;
+  common::Version version;
   fs::path dir;
   Json description;
 };
@@ -36,7 +36,7 @@ std::optional<Release> read_release(const fs::path& dir) {
   };
   if (!d.is_object()) return problem("release.json is not a JSON object");
   auto version = d.contains("version") && d["version"].is_string()
-                     ? util::Version::parse(d["version"].get<std::string>())
+                     ? common::Version::parse(d["version"].get<std::string>())
                      : std::nullopt;
   if (!version) return problem("no valid version");
   if (!d.contains("platforms") || !d["platforms"].is_object() || d["platforms"].empty())

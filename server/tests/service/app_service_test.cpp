@@ -6,8 +6,9 @@
 
 #include "support/api.hpp"
 #include "support/test_server.hpp"
-#include "updates/minisign.hpp"
 #include "util/crypto.hpp"
+#include "vexa/common/base64.hpp"
+#include "vexa/common/minisign.hpp"
 
 namespace vexa::server::testing {
 namespace {
@@ -116,7 +117,10 @@ class UpdateFeed : public ::testing::Test {
     std::string name = "vexa-terminal-" + version + "-linux-x86_64.tar.gz";
     write_file(dir / name, package);
     std::string signature =
-        signed_release ? util::base64_encode(updates::sign(keys, package, "file:" + name)) : "";
+        signed_release
+            ? common::base64_encode(common::minisign::sign(keys, package,
+                                                           common::minisign::release_comment(1, name, version)))
+            : "";
     json release = {{"version", version},
                     {"notes", "Notes for " + version},
                     {"pub_date", "2025-01-02T03:04:05Z"},
@@ -125,7 +129,7 @@ class UpdateFeed : public ::testing::Test {
   }
 
   TempDir data;
-  updates::KeyPair keys = updates::generate_key_pair();
+  common::minisign::KeyPair keys = common::minisign::generate_key_pair();
 };
 
 TEST_F(UpdateFeed, NothingPublishedIs204) {
@@ -164,10 +168,12 @@ TEST_F(UpdateFeed, ServesTheNewestSignedReleaseAndItsPackage) {
   // The signature in the feed is the package's minisign signature, which verifies with the public key.
   auto signature = util::base64_decode(f["platforms"]["linux-x86_64"]["signature"].get<std::string>());
   ASSERT_TRUE(signature);
-  auto public_key = updates::parse_public_key_file(updates::public_key_file(keys));
+  auto public_key = common::minisign::parse_public_key(common::minisign::public_key_file(keys));
   ASSERT_TRUE(public_key);
-  EXPECT_TRUE(updates::verify(*public_key, package.body, *signature));
-  EXPECT_FALSE(updates::verify(*public_key, "tampered", *signature));
+  const auto verified = common::minisign::verify(*public_key, package.body, *signature);
+  ASSERT_TRUE(verified) << verified.error().message;
+  EXPECT_EQ(common::minisign::comment_fields(*verified).at("version"), "1.0.40");
+  EXPECT_FALSE(common::minisign::verify(*public_key, "tampered", *signature));
 
   // Only listed packages are served.
   write_file(data.path() / "releases" / "1.0.40" / "secret.txt", "not a package");

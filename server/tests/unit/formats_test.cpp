@@ -2,61 +2,79 @@
 // languages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "appconfig/remote_config.hpp"
 #include "http/stream.hpp"
 #include "text/text.hpp"
-#include "updates/minisign.hpp"
-#include "util/crypto.hpp"
-#include "util/version.hpp"
+#include "support/temp_dir.hpp"
+#include "updates/releases.hpp"
+#include "vexa/common/minisign.hpp"
+#include "vexa/common/testing/update_vectors.hpp"
 
 namespace vexa::server {
 namespace {
+namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::TempDir;
 
-TEST(Version, ParsesAndOrders) {
-  auto v = [](const char* t) { return *util::Version::parse(t); };
-  EXPECT_LT(v("1.0.9"), v("1.0.30"));
-  EXPECT_LT(v("1.0.30"), v("1.1.0"));
-  EXPECT_LT(v("2.0.0-beta"), v("2.0.0"));
-  EXPECT_EQ(v("v1.2.3"), v("1.2.3"));
-  EXPECT_EQ(v("1.2.3-rc1").text(), "1.2.3-rc1");
-  for (auto bad : {"", "1", "1.2", "1.2.3.4", "1.x.3", "1.2.3-", "01.2.3a"}) {
-    EXPECT_FALSE(util::Version::parse(bad)) << bad;
+void write_file(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << content;
+}
+
+// The shared version cases through the server's own uses: the app configuration's version status and the
+// choice of the newest published release.
+TEST(Version, SharedCasesDecideVersionStatusAndNewestRelease) {
+  const auto& v = common::testing::update_vectors()["versions"];
+  const auto& ascending = v["ascending"];
+  auto status = [](const std::string& running, const std::string& latest) {
+    return appconfig::answer(json{{"latestVersion", latest}}, {"windows", running, text::Lang::en})["versionStatus"];
+  };
+  for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
+    EXPECT_EQ(status(ascending[i], ascending[i + 1]), "update_available") << ascending[i] << " < " << ascending[i + 1];
+    EXPECT_EQ(status(ascending[i + 1], ascending[i]), "ok") << ascending[i + 1] << " > " << ascending[i];
   }
+  for (const auto& pair : v["equal"]) EXPECT_EQ(status(pair[0], pair[1]), "ok") << pair;
+  for (const auto& bad : v["invalid"]) {
+    EXPECT_TRUE(appconfig::settings_problem(json{{"latestVersion", bad}}).size()) << bad;
+  }
+
+  // Published in a scrambled order, the feed offers the greatest version, then the next once it is removed.
+  TempDir dir;
+  const fs::path folder = dir.path() / "releases";
+  std::vector<std::string> published;
+  for (std::size_t i = 0; i < ascending.size(); ++i) published.push_back(ascending[(i * 7) % ascending.size()]);
+  for (const auto& version : published) {
+    write_file(folder / version / "p.tar.gz", "package");
+    write_file(folder / version / "release.json",
+               json{{"version", version}, {"platforms", {{"linux-x86_64", {{"file", "p.tar.gz"}, {"signature", "s"}}}}}}
+                   .dump());
+  }
+  updates::Releases releases(folder);
+  for (std::size_t i = ascending.size(); i-- > 0;) {
+    const auto feed = releases.latest_feed("http://127.0.0.1");
+    ASSERT_TRUE(feed);
+    EXPECT_EQ((*feed)["version"], ascending[i]);
+    fs::remove_all(folder / ascending[i].get<std::string>());
+  }
+  EXPECT_FALSE(releases.latest_feed("http://127.0.0.1"));
 }
 
-class Minisign : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { util::crypto_init(); }
-  updates::KeyPair keys = updates::generate_key_pair();
-};
-
-TEST_F(Minisign, SignaturesVerifyOnlyForTheSameDataAndKey) {
-  std::string signature = updates::sign(keys, "package bytes", "timestamp:1\tfile:p.tar.gz");
-  auto public_key = updates::parse_public_key_file(updates::public_key_file(keys));
-  ASSERT_TRUE(public_key);
-  EXPECT_TRUE(updates::verify(*public_key, "package bytes", signature));
-  EXPECT_FALSE(updates::verify(*public_key, "package bytez", signature));
-  auto other = updates::parse_public_key_file(updates::public_key_file(updates::generate_key_pair()));
-  EXPECT_FALSE(updates::verify(*other, "package bytes", signature));
-  std::string altered_comment = signature;
-  altered_comment.replace(altered_comment.find("file:p"), 6, "file:q");
-  EXPECT_FALSE(updates::verify(*public_key, "package bytes", altered_comment));
-}
-
-TEST_F(Minisign, KeyFilesRoundTripInTheirPublishedLayout) {
-  std::string pub = updates::public_key_file(keys);
-  EXPECT_EQ(
-      pub.rfind("untrusted comment: minisign public key " + updates::key_id_text(keys.key_id) + "\n", 0), 0u);
-  // The desktop build setting is the Base64 of this file: 152 characters.
-  EXPECT_EQ(util::base64_encode(pub).size(), 152u);
-  auto secret = updates::parse_secret_key_file(updates::secret_key_file(keys));
-  ASSERT_TRUE(secret);
-  EXPECT_EQ(secret->secret_key, keys.secret_key);
-  EXPECT_EQ(secret->key_id, keys.key_id);
-  std::string damaged = updates::secret_key_file(keys);
-  damaged[damaged.size() - 10] = damaged[damaged.size() - 10] == 'A' ? 'B' : 'A';
-  EXPECT_FALSE(updates::parse_secret_key_file(damaged));
+// The shared signature cases through the verification the release tool's "verify" runs.
+TEST(Minisign, SharedSignaturesVerifyOrFailForTheirReason) {
+  const auto& v = common::testing::update_vectors()["minisign"];
+  const auto key = common::minisign::parse_public_key(v["public_key"].get<std::string>());
+  ASSERT_TRUE(key) << key.error().message;
+  for (const auto& c : v["cases"]) {
+    SCOPED_TRACE(c["name"].get<std::string>());
+    const auto verified = common::minisign::verify(*key, c.value("data", v["data"].get<std::string>()),
+                                                   c["signature"].get<std::string>());
+    ASSERT_EQ(verified.ok(), !c.contains("error"));
+    if (verified) {
+      EXPECT_EQ(*verified, c["trusted_comment"].get<std::string>());
+    }
+  }
 }
 
 TEST(RemoteConfig, VersionStatusAndLocalisedRecords) {

@@ -5,6 +5,7 @@
 
 #include "config/app_info.hpp"
 #include "i18n/texts.hpp"
+#include "security/navigation.hpp"
 
 namespace vexa::host::platform {
 
@@ -50,14 +51,6 @@ GtkWidget* window_controls(int strip_height, GMenuModel* menu) {
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
   return bar;
-}
-
-// The host's own page, and the empty documents frames start with.
-bool allowed_navigation(const char* uri) {
-  if (uri == nullptr) return false;
-  const std::string_view text(uri);
-  return text.starts_with(std::string(config::kAppOrigin) + "/") || text == config::kAppOrigin ||
-         text.starts_with("about:");
 }
 
 }  // namespace
@@ -122,10 +115,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  // Named frames (the policy decides what they may show) keep their own navigation.
-  if (webkit_navigation_action_get_frame_name(action) != nullptr) return FALSE;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (allowed_navigation(uri)) return FALSE;
+  if (uri != nullptr && security::main_window_may_navigate(uri)) return FALSE;
   std::fprintf(stderr, "vexa-terminal: navigation away from the application refused\n");
   webkit_policy_decision_ignore(decision);
   return TRUE;

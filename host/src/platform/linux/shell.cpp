@@ -12,7 +12,7 @@
 #include "platform/linux/main_thread.hpp"
 #include "plugins/app/core_plugin.hpp"
 #include "plugins/apple_signin/auth_platform.hpp"
-#include "plugins/updater/version.hpp"
+#include "vexa/common/version.hpp"
 #include "plugins/window/window_plugin.hpp"
 
 namespace vexa::host::platform {
@@ -52,11 +52,11 @@ class Shell::Setup : public app::SetupContext {
   Shell& shell_;
 };
 
-Shell::Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch, bool automation)
+Shell::Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch)
     : context_(context),
       builder_(builder),
       launch_(std::move(launch)),
-      automation_(automation),
+      automation_(launch_.automation),
       scheme_(context.files, context.content_security_policy) {}
 
 Shell::~Shell() {
@@ -104,8 +104,7 @@ void Shell::start() {
   }
 
   runtime_ = std::make_unique<app::HostRuntime>(context_, launch_, &post_to_main, webkit_version());
-  windows_ =
-      std::make_unique<WindowController>(web_context_, automation_, context_.deployment.development_build);
+  windows_ = std::make_unique<WindowController>(web_context_, automation_, context_.deployment);
   runtime_->set_platform(windows_.get(), &opener_);
 
   // The shell's own commands, then the plugins in their registration order.
@@ -225,7 +224,7 @@ void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* se
   WebKitApplicationInfo* info = webkit_application_info_new();
   const std::string name(config::kExecutableName);
   webkit_application_info_set_name(info, name.c_str());
-  if (const auto version = plugins::updater::Version::parse(config::kVersion)) {
+  if (const auto version = common::Version::parse(config::kVersion)) {
     webkit_application_info_set_version(info, static_cast<guint64>(version->major),
                                         static_cast<guint64>(version->minor),
                                         static_cast<guint64>(version->patch));

@@ -8,6 +8,7 @@
 #include "app/builder.hpp"
 #include "app/context.hpp"
 #include "app/host_runtime.hpp"
+#include "app/shell.hpp"
 #include "platform/linux/app_menu.hpp"
 #include "platform/linux/channel_binding.hpp"
 #include "platform/linux/main_window.hpp"
@@ -19,15 +20,14 @@ namespace vexa::host::platform {
 
 // The Linux application shell: one GtkApplication (single instance over D-Bus, later launches hand their deep
 // links to this one), one web context serving the embedded client, one main window with the command channel.
-class Shell {
+class Shell : public app::Shell {
  public:
-  Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch, bool automation);
-  ~Shell();
+  Shell(const app::AppContext& context, app::Builder& builder, app::LaunchInfo launch);
+  ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // Runs the event loop on this (the main) thread until the application quits; the exit status.
-  int run(int argc, char** argv);
+  int run(int argc, char** argv) override;
 
  private:
   class Setup;

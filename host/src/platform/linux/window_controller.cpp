@@ -50,8 +50,12 @@ GdkWindowEdge gdk_edge(plugins::ResizeEdge edge) {
 
 }  // namespace
 
-WindowController::WindowController(WebKitWebContext* context, bool automation, bool developer_tools)
-    : context_(context), automation_(automation), developer_tools_(developer_tools) {}
+WindowController::WindowController(WebKitWebContext* context, bool automation,
+                                   const config::Deployment& deployment)
+    : context_(context),
+      automation_(automation),
+      developer_tools_(deployment.development_build),
+      sign_in_(security::sign_in_navigation(deployment)) {}
 
 WindowController::~WindowController() {
   for (auto& [label, secondary] : secondary_) {
@@ -255,9 +259,9 @@ void WindowController::on_secondary_destroyed(GtkWidget* widget, gpointer self) 
   if (label != nullptr) static_cast<WindowController*>(self)->secondary_.erase(std::string(label));
 }
 
-// A secondary window stays on web pages; it opens nothing else and no further windows.
+// The sign-in window stays on the provider's pages and the backend's callback; it opens no further windows.
 gboolean WindowController::on_secondary_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                               WebKitPolicyDecisionType type, gpointer) {
+                                               WebKitPolicyDecisionType type, gpointer self) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -266,8 +270,10 @@ gboolean WindowController::on_secondary_policy(WebKitWebView*, WebKitPolicyDecis
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string_view text = uri != nullptr ? uri : "";
-  if (text.starts_with("https://") || text.starts_with("http://") || text.starts_with("about:")) return FALSE;
+  if (uri != nullptr && security::sign_in_window_may_navigate(static_cast<WindowController*>(self)->sign_in_, uri)) {
+    return FALSE;
+  }
+  std::fprintf(stderr, "vexa-terminal: the sign-in window's navigation away from the sign-in pages refused\n");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

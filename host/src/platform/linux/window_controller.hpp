@@ -8,13 +8,14 @@
 
 #include "platform/linux/main_window.hpp"
 #include "plugins/host_services.hpp"
+#include "security/navigation.hpp"
 
 namespace vexa::host::platform {
 
 // The window commands on GTK: the main window and the secondary web view windows (no command channel).
 class WindowController : public plugins::WindowControl {
  public:
-  WindowController(WebKitWebContext* context, bool automation, bool developer_tools);
+  WindowController(WebKitWebContext* context, bool automation, const config::Deployment& deployment);
   ~WindowController() override;
   WindowController(const WindowController&) = delete;
   WindowController& operator=(const WindowController&) = delete;
@@ -53,6 +54,7 @@ class WindowController : public plugins::WindowControl {
   WebKitWebContext* context_;
   bool automation_;
   bool developer_tools_;
+  security::SignInNavigation sign_in_;
   MainWindow* main_ = nullptr;
   std::map<std::string, Secondary, std::less<>> secondary_;
 };

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "channel/args.hpp"
-#include "common/base64.hpp"
+#include "vexa/common/base64.hpp"
 #include "plugins/http/request_config.hpp"
 
 namespace vexa::host::plugins::http {
@@ -29,17 +29,22 @@ class Exchange : public channel::Resource, public net::TransferObserver {
       : request_(std::move(request)), scope_(std::move(scope)) {}
 
   void send(std::uint32_t rid, const channel::Reply& reply, std::shared_ptr<Exchange> self,
-            channel::ResourceTable& resources) {
+            channel::ResourceTable& resources, TransferThreads& threads) {
     {
       std::lock_guard lock(mutex_);
       if (started_) return reply.reject("request " + std::to_string(rid) + " was already sent");
       started_ = true;
       send_reply_ = reply;
     }
-    std::thread([self = std::move(self), rid, &resources] {
-      const Status outcome = net::perform(self->request_, self->scope_, *self, self->cancelled_);
-      self->finish(outcome, rid, resources);
-    }).detach();
+    std::weak_ptr<Exchange> weak = self;
+    threads.start(
+        [self = std::move(self), rid, &resources] {
+          const Status outcome = net::perform(self->request_, self->scope_, *self, self->cancelled_);
+          self->finish(outcome, rid, resources);
+        },
+        [weak] {
+          if (auto exchange = weak.lock()) exchange->cancel();
+        });
   }
 
   void read(const channel::Reply& reply, std::uint32_t rid, channel::ResourceTable& resources) {
@@ -150,7 +155,7 @@ class Exchange : public channel::Resource, public net::TransferObserver {
     if (error && data.empty()) {
       reply.reject(*error);
     } else {
-      reply.resolve({{"data", base64_encode(data)}, {"done", end && !error}});
+      reply.resolve({{"data", common::base64_encode(data)}, {"done", end && !error}});
     }
     lock.lock();
   }
@@ -175,8 +180,44 @@ class Exchange : public channel::Resource, public net::TransferObserver {
 
 }  // namespace
 
+TransferThreads::~TransferThreads() { end_all(); }
+
+void TransferThreads::start(std::function<void()> work, std::function<void()> cancel) {
+  std::lock_guard lock(mutex_);
+  join_finished();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([work = std::move(work), finished] {
+    work();
+    finished->store(true);
+  });
+  running_.push_back(Running{std::move(thread), std::move(cancel), std::move(finished)});
+}
+
+void TransferThreads::join_finished() {
+  for (auto it = running_.begin(); it != running_.end();) {
+    if (it->finished->load()) {
+      it->thread.join();
+      it = running_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TransferThreads::end_all() {
+  std::vector<Running> running;
+  {
+    std::lock_guard lock(mutex_);
+    running.swap(running_);
+  }
+  for (auto& transfer : running) transfer.cancel();
+  for (auto& transfer : running) transfer.thread.join();
+}
+
 void HttpPlugin::attach(channel::Router& router, HostServices& host) {
   auto scope = std::make_shared<security::UrlScope>(security::http_scope(host.deployment()));
+  // Before the resource table closes: no transfer thread may still report into it.
+  host.on_shutdown([threads = threads_] { threads->end_all(); });
 
   router.add("http", "fetch", [scope, &host](const Json& args, const channel::Reply& reply) {
     auto request = parse_client_config(channel::member(args, "clientConfig"));
@@ -189,12 +230,12 @@ void HttpPlugin::attach(channel::Router& router, HostServices& host) {
     reply.resolve(rid);
   });
 
-  router.add("http", "fetch_send", [&host](const Json& args, const channel::Reply& reply) {
+  router.add("http", "fetch_send", [&host, threads = threads_](const Json& args, const channel::Reply& reply) {
     auto rid = channel::rid_arg(args);
     if (!rid) return reply.reject(rid.error().message);
     auto exchange = host.resources().get<Exchange>(*rid);
     if (!exchange) return reply.reject(exchange.error().message);
-    (*exchange)->send(*rid, reply, *exchange, host.resources());
+    (*exchange)->send(*rid, reply, *exchange, host.resources(), *threads);
   });
 
   router.add("http", "fetch_read_body", [&host](const Json& args, const channel::Reply& reply) {

@@ -2,11 +2,26 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "app/launch_options.hpp"
+
 namespace vexa::host::plugins::process {
+
+std::vector<std::string> restart_arguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return {};
+  const auto options = app::parse_launch_options(arguments);
+  std::vector<std::string> out{arguments.front()};
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const bool deep_link =
+        std::find(options.urls.begin(), options.urls.end(), arguments[i]) != options.urls.end();
+    if (!deep_link) out.push_back(arguments[i]);
+  }
+  return out;
+}
 
 Status restart_process(const std::filesystem::path& executable, const std::vector<std::string>& arguments) {
   std::vector<std::string> copy = arguments;
@@ -26,7 +41,7 @@ void ProcessPlugin::attach(channel::Router& router, HostServices& host) {
   router.add("process", "restart", [&host](const Json&, const channel::Reply& reply) {
     host.run_shutdown_tasks();
     std::fprintf(stderr, "vexa-terminal: restarting\n");
-    const Status restarted = restart_process(host.executable(), host.arguments());
+    const Status restarted = restart_process(host.executable(), restart_arguments(host.arguments()));
     reply.reject(restarted.error().message);
   });
 }

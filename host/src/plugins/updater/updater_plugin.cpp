@@ -9,7 +9,6 @@
 #include "config/app_info.hpp"
 #include "fs/atomic_file.hpp"
 #include "net/transfer.hpp"
-#include "plugins/updater/minisign.hpp"
 #include "plugins/updater/package.hpp"
 #include "plugins/updater/release_feed.hpp"
 
@@ -64,12 +63,37 @@ struct PendingUpdate : channel::Resource {
 
 }  // namespace
 
-std::string updater_public_key(const config::Deployment& deployment) {
-  if (deployment.development_build) {
+UpdaterLimits default_limits() {
+  UpdaterLimits limits;
+  limits.feed.connect = std::chrono::seconds(15);
+  limits.feed.total = std::chrono::seconds(30);
+  limits.package.connect = std::chrono::seconds(15);
+  limits.package.low_speed_bytes = 1024;
+  limits.package.low_speed_time = std::chrono::seconds(30);
+  limits.package.total = std::chrono::hours(1);
+  return limits;
+}
+
+std::string updater_public_key(const config::Deployment& deployment, bool under_automation) {
+  if (deployment.development_build || under_automation) {
     if (const char* key = std::getenv("VEXA_UPDATER_PUBLIC_KEY"); key != nullptr && key[0] != '\0')
       return key;
   }
   return std::string(deployment.updater_public_key);
+}
+
+UpdaterPlugin::UpdaterPlugin(UpdaterLimits limits) : limits_(limits) {}
+
+UpdaterPlugin::~UpdaterPlugin() { stop(); }
+
+void UpdaterPlugin::stop() {
+  stopping_->store(true);
+  worker_.reset();
+}
+
+void UpdaterPlugin::post(std::function<void()> task, const channel::Reply& reply) {
+  if (!worker_) return reply.reject("the application is quitting");
+  worker_->post(std::move(task));
 }
 
 void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
@@ -77,18 +101,22 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     security::UrlScope scope;
     std::string endpoint;
     std::string key;
+    UpdaterLimits limits;
+    std::shared_ptr<std::atomic<bool>> stopping;
   };
   auto shared = std::make_shared<Shared>(Shared{
       security::http_scope(host.deployment()), std::string(host.deployment().backend_url) + "/updater/latest",
-      updater_public_key(host.deployment())});
+      updater_public_key(host.deployment(), host.under_automation()), limits_, stopping_});
+  // Before the stores are saved and the tables closed: nothing of the updater outlives them.
+  host.on_shutdown([this] { stop(); });
 
-  router.add("updater", "check", [shared, &host](const Json&, const channel::Reply& reply) {
-    host.pool().post([shared, reply, &host] {
+  router.add("updater", "check", [this, shared, &host](const Json&, const channel::Reply& reply) {
+    post([shared, reply, &host] {
       Collector feed(kMaxFeed);
-      const std::atomic<bool> never{false};
       net::Request request;
       request.url = shared->endpoint;
-      const Status fetched = net::perform(request, shared->scope, feed, never);
+      request.limits = shared->limits.feed;
+      const Status fetched = net::perform(request, shared->scope, feed, *shared->stopping);
       if (!fetched) return reply.reject(fetched.error().message);
       const int status = feed.head().status;
       if (status == 204) return reply.resolve(nullptr);
@@ -97,8 +125,8 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
       }
       auto release = parse_release(Json::parse(feed.body(), nullptr, false), platform_target());
       if (!release) return reply.reject(release.error().message);
-      const auto current = Version::parse(config::kVersion);
-      if (!current || !newer_release(*release, *current)) return reply.resolve(nullptr);
+      const auto running = Version::parse(config::kVersion);
+      if (!running || !newer_release(*release, *running)) return reply.resolve(nullptr);
       const Json answer{{"version", release->version.text()},
                         {"currentVersion", std::string(config::kVersion)},
                         {"date", release->date.empty() ? Json(nullptr) : Json(release->date)},
@@ -107,7 +135,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
       Json with_rid = answer;
       with_rid["rid"] = rid;
       reply.resolve(with_rid);
-    });
+    }, reply);
   });
 
   // Downloads (reporting progress), checks the signature, and keeps the program when it verifies.
@@ -115,7 +143,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     std::lock_guard lock(update->mutex);
     if (update->program) return success();
     if (shared->key.empty()) return Error{"no update public key is configured: updates cannot be verified"};
-    auto key = parse_public_key(shared->key);
+    auto key = common::minisign::parse_public_key(shared->key);
     if (!key) return Error{"the configured update public key is invalid: " + key.error().message};
 
     auto& events = host.events();
@@ -128,10 +156,10 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
         [&events](std::size_t length) {
           events.emit(kProgressEvent, {{"event", "Progress"}, {"data", {{"chunkLength", length}}}});
         });
-    const std::atomic<bool> never{false};
     net::Request request;
     request.url = update->release.url;
-    const Status fetched = net::perform(request, shared->scope, package, never);
+    request.limits = shared->limits.package;
+    const Status fetched = net::perform(request, shared->scope, package, *shared->stopping);
     if (!fetched) return fetched;
     if (package.too_large()) return Error{"the update package is larger than 512 MiB"};
     if (package.head().status < 200 || package.head().status >= 300) {
@@ -139,8 +167,10 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     }
     events.emit(kProgressEvent, {{"event", "Finished"}});
 
-    // Nothing from the download is used before its signature checks out.
-    if (auto verified = verify_signature(*key, package.body(), update->release.signature); !verified) {
+    // Nothing from the download is used before its signature, and what the signature says, check out.
+    const auto running = Version::parse(config::kVersion);
+    if (!running) return Error{"the running version " + std::string(config::kVersion) + " is invalid"};
+    if (auto verified = check_package(*key, update->release, *running, package.body()); !verified) {
       std::fprintf(stderr, "vexa-terminal: update %s refused: %s\n", update->release.version.text().c_str(),
                    verified.error().message.c_str());
       return verified;
@@ -162,16 +192,18 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     return success();
   };
 
-  const auto command = [&host](std::function<Status(const std::shared_ptr<PendingUpdate>&)> work) {
-    return [&host, work](const Json& args, const channel::Reply& reply) {
+  const auto command = [this, &host](std::function<Status(const std::shared_ptr<PendingUpdate>&)> work) {
+    return [this, &host, work](const Json& args, const channel::Reply& reply) {
       auto rid = channel::rid_arg(args);
       if (!rid) return reply.reject(rid.error().message);
       auto update = host.resources().get<PendingUpdate>(*rid);
       if (!update) return reply.reject(update.error().message);
-      host.pool().post([work, update = *update, reply] {
-        if (auto done = work(update); !done) return reply.reject(done.error().message);
-        reply.resolve(nullptr);
-      });
+      post(
+          [work, update = *update, reply] {
+            if (auto done = work(update); !done) return reply.reject(done.error().message);
+            reply.resolve(nullptr);
+          },
+          reply);
     };
   };
   router.add("updater", "download", command(download));

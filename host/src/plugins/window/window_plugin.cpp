@@ -3,7 +3,7 @@
 #include <array>
 
 #include "channel/args.hpp"
-#include "security/url_scope.hpp"
+#include "security/navigation.hpp"
 
 namespace vexa::host::plugins::window {
 
@@ -62,11 +62,10 @@ Result<WebviewWindowOptions> parse_options(const Json& options, const config::De
     return Error{"a new window needs its own label (\"apple-signin\")"};
   }
   out.url = text("url").value_or("");
-  // A secondary window shows a provider's web page: web addresses only, plain http only in development.
-  const auto url = security::parse_url(out.url);
-  const bool web = url && url->has_authority && !url->has_userinfo &&
-                   (url->scheme == "https" || (url->scheme == "http" && deployment.development_build));
-  if (!web) return Error{"url not allowed on the configured scope: " + out.url};
+  // The sign-in window opens on the provider's sign-in page, and its navigation stays there.
+  if (!security::sign_in_window_may_navigate(security::sign_in_navigation(deployment), out.url)) {
+    return Error{"url not allowed on the configured scope: " + out.url};
+  }
   out.title = text("title").value_or("");
   out.width = number("width", out.width);
   out.height = number("height", out.height);
