@@ -12,7 +12,7 @@ export default defineConfig({
   test: {
     // Pure modules run in Node; component tests opt into a DOM with a @vitest-environment jsdom comment.
     environment: 'node',
-    include: ['src/**/*.test.{ts,tsx}'],
+    include: ['src/**/*.test.{ts,tsx}', 'eslint/**/*.test.js'],
     restoreMocks: true,
   },
 });

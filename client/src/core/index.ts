@@ -12,23 +12,17 @@ export { deviceId } from './config/deviceId';
 export { hostBridge, isInHost, type HostBridge } from './config/hostBridge';
 export { onStripDoubleClick, onStripMouseDown } from './host/windowDrag';
 
-export { apiClient } from './api/client';
+export { apiClient, provideRefreshRequest } from './api/client';
 export { ApiClient, type TokenProvider, type StreamImplementation, type StreamHandle } from './api/ApiClient';
 export { ApiError, isApiError } from './api/ApiError';
 export { useConnectivityStore, watchConnectivity } from './api/connectivity';
 export { ConnectionBanner } from './api/ConnectionBanner';
 
-export * from './session';
-
 export { KEYS } from './persistence/keys';
 export { readJson, readText, writeJson, writeText, removeKey } from './persistence/storage';
 export { migrateLegacyKeys } from './persistence/migrateLegacyKeys';
 export { lazyWithRecovery, loadWithRecovery, scheduleReloadFlagClear } from './persistence/chunkRecovery';
-export { exportBackup } from './persistence/backup/exportBackup';
-export { parseBackup } from './persistence/backup/parseBackup';
-export { applyBackup } from './persistence/backup/applyBackup';
-export { registerBackupAccessor, type BackupAccessors } from './persistence/backup/sections';
-export { BackupRestoreSection } from './persistence/backup/BackupRestoreSection';
+export { registerPendingSave, flushPendingSaves } from './persistence/pendingSaves';
 
 export * from './i18n';
 
@@ -46,9 +40,5 @@ export {
 export { ErrorBoundary } from './telemetry/ErrorBoundary';
 export { debugLog, warnLog, errorLog, exposeDebugHandle } from './telemetry/diagnosticLog';
 
-export { updateStore, remoteConfigStore, useUpdateStore, useRemoteConfigStore } from './updates/runtime';
-export { registerPendingSave } from './updates/pendingSaves';
-export { UpdateCard } from './updates/UpdateCard';
-export { RemoteConfigPresenter } from './updates/RemoteConfigPresenter';
 
 export { openExternal } from './host/openExternal';

@@ -1,2 +1,3 @@
-// Public surface of this feature; other features import from here only.
-export {};
+// Public surface of the settings feature; other features import from here only.
+export { BackupRestoreSection } from './backup/BackupRestoreSection';
+export { registerBackupAccessor, type BackupAccessors } from './backup/sections';

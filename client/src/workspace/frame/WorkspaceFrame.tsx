@@ -2,7 +2,8 @@
 // middle, plus the palette, the cheat sheet, the toasts and the workspace dialogs over it.
 import type { ReactNode } from 'react';
 import { PanelLeftOpen, PanelRightOpen, Radar } from 'lucide-react';
-import { GuestBanner, pick, platformFlags, useLanguage } from '../../core';
+import { GuestBanner } from '../../account';
+import { pick, platformFlags, useLanguage } from '../../core';
 import { Dock } from '../layout/Dock';
 import { useLayoutStore } from '../layout/useLayoutStore';
 import { CommandPalette } from '../palette/CommandPalette';

@@ -1,7 +1,8 @@
 // Work the frame does once it is shown: the rail's first opening, auto-collapse on resize, the
 // backup's access to the live stores, and the application-level handler for asset notes.
 import { useEffect, useLayoutEffect } from 'react';
-import { KEYS, registerBackupAccessor, type BackupAccessors } from '../../core';
+import { KEYS } from '../../core';
+import { registerBackupAccessor, type BackupAccessors } from '../../settings';
 import { classifySymbol } from '../../market';
 import { clearHeldIntents, sendIntent, sendWindowEvent, useWindowEvent } from '../events/windowEvents';
 import { useLayoutStore } from '../layout/useLayoutStore';

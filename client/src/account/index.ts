@@ -1,0 +1,11 @@
+export { useAuthStore, authStore } from './useAuthStore';
+export type { AuthState } from './createAuthStore';
+export { onSignedIn, beforeSignOut, onSessionReset, type SignedInInfo } from './sessionHooks';
+export { isGuestUser, GUEST_ROLE, type User, type TokenResponse } from './types';
+export { signInWithProvider } from './providerSignIn';
+export { captureWebSignInReturn, takeWebSignInReturn } from './webReturn';
+export { SignInScreen } from './views/SignInScreen';
+export { ConnectingScreen } from './views/ConnectingScreen';
+export { GuestBanner, openAuthModal } from './views/GuestBanner';
+export { AccountDialog } from './views/AccountDialog';
+export { AccountMenu } from './views/AccountMenu';

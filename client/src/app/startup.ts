@@ -1,0 +1,21 @@
+// The page's start-up steps that run before and around the first render.
+import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
+import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
+import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
+
+let prepared = false;
+
+/**
+ * Before anything renders: a provider's return comes off the address first (it carries tokens),
+ * then error reporting starts, then keys of the former product name move.
+ */
+export function prepareBeforeRender(): void {
+  if (prepared) return;
+  prepared = true;
+  captureWebSignInReturn();
+  startErrorReporting();
+  migrateLegacyKeys();
+  setTelemetryTokenSource(() => authStore.getState().accessToken);
+  onSignedIn(({ user, isGuest }) => afterSignInTelemetry(user, isGuest));
+  window.addEventListener('pagehide', () => flushSync());
+}

@@ -1,0 +1,60 @@
+import { X } from 'lucide-react';
+import { pick, useLanguage } from '../core/i18n/language';
+import { Modal } from '../ui';
+import { openExternal } from '../core/host/openExternal';
+import { MarkdownBody } from './MarkdownBody';
+import { isHttpUrl, type Announcement } from './types';
+
+const TEXT = {
+  dismiss: { en: 'Dismiss', es: 'Descartar' },
+  open: { en: 'Learn more', es: 'Más información' },
+};
+
+const TINTS: Record<string, string> = {
+  announcement: 'gold',
+  update_available: 'gold',
+  maintenance: 'orange',
+  update_required: 'red',
+};
+
+/** A centred card tinted by the announcement's type. */
+export function AnnouncementCard({ announcement, onDismiss }: { announcement: Announcement; onDismiss: () => void }) {
+  const language = useLanguage();
+  const tint = TINTS[announcement.type ?? ''] ?? 'gold';
+  const dismissible = announcement.dismissible !== false;
+  const icon = announcement.icon;
+  return (
+    <Modal onClose={dismissible ? onDismiss : undefined} labelledBy="announcement-title" className={`announcement announcement--${tint}`}>
+      {dismissible && (
+        <button type="button" className="modal-close" aria-label={pick(TEXT.dismiss, language)} title={pick(TEXT.dismiss, language)} onClick={onDismiss}>
+          <X size={16} aria-hidden />
+        </button>
+      )}
+      {icon && <div className="announcement__icon">{isHttpUrl(icon) ? <img src={icon} alt="" /> : <span>{icon}</span>}</div>}
+      <h2 id="announcement-title" style={announcement.accentColor ? { color: announcement.accentColor } : undefined}>
+        {announcement.title}
+      </h2>
+      {announcement.subtitle && <p className="announcement__subtitle">{announcement.subtitle}</p>}
+      {announcement.bodyMarkdown && <MarkdownBody text={announcement.bodyMarkdown} />}
+      <div className="announcement__actions">
+        {isHttpUrl(announcement.ctaUrl) && (
+          <button
+            type="button"
+            className="btn btn--primary"
+            onClick={() => {
+              void openExternal(announcement.ctaUrl!);
+              onDismiss();
+            }}
+          >
+            {announcement.ctaLabel || pick(TEXT.open, language)}
+          </button>
+        )}
+        {dismissible && (
+          <button type="button" className="btn btn--ghost" onClick={onDismiss}>
+            {announcement.secondaryLabel || pick(TEXT.dismiss, language)}
+          </button>
+        )}
+      </div>
+    </Modal>
+  );
+}
