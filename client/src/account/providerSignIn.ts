@@ -10,7 +10,7 @@ import {
   openUrl,
 } from '../core/host/commands';
 import { pick } from '../core/i18n/language';
-import { translate } from '../core/i18n/translate';
+import { AUTH_TEXT } from './texts';
 import { track } from '../core/telemetry/telemetry';
 import { authApi } from './authApiInstance';
 import { authorizationUrl, rememberPendingFlow, secureUuid, webState, type Provider } from './providerFlow';
@@ -65,7 +65,7 @@ async function openAppleWindow(url: string): Promise<void> {
 }
 
 async function pollAndSignIn(provider: Provider, sessionId: string): Promise<void> {
-  const label = translate(provider === 'apple' ? 'auth.social.appleFailed' : 'auth.social.googleFailed');
+  const label = pick(provider === 'apple' ? AUTH_TEXT.social.appleFailed : AUTH_TEXT.social.googleFailed);
   try {
     const tokens = await pollForTokens({
       request: () => authApi.poll(provider, sessionId),

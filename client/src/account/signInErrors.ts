@@ -1,6 +1,6 @@
 // Texts shown for failed sign-ins. Pure: the session store decides when to show them.
 import { pick, type Language } from '../core/i18n/language';
-import { translate } from '../core/i18n/translate';
+import { AUTH_TEXT } from './texts';
 import { AuthRequestError } from './authApi';
 
 export type SignInOperation = 'guest' | 'login' | 'register' | 'upgrade' | 'apple' | 'google' | 'forgot';
@@ -91,11 +91,11 @@ const SILENT_PROVIDER_FAILURE = /cancelled|canceled|user_cancelled/i;
 export function providerErrorText(error: unknown, provider: 'apple' | 'google', language?: Language): string | null {
   const message = messageOf(error);
   if (message === 'flow_not_completed') {
-    return translate(provider === 'apple' ? 'auth.social.appleNotCompleted' : 'auth.social.googleNotCompleted', undefined, language);
+    return pick(provider === 'apple' ? AUTH_TEXT.social.appleNotCompleted : AUTH_TEXT.social.googleNotCompleted, language);
   }
   if (message && SILENT_PROVIDER_FAILURE.test(message)) return null;
   if (provider === 'google' && message && /popup_closed/i.test(message)) return null;
-  return message ?? translate(provider === 'apple' ? 'auth.social.appleFailed' : 'auth.social.googleFailed', undefined, language);
+  return message ?? pick(provider === 'apple' ? AUTH_TEXT.social.appleFailed : AUTH_TEXT.social.googleFailed, language);
 }
 
 /** Whether a native sign-in failure is the user cancelling the system sheet. */

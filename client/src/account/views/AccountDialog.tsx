@@ -1,7 +1,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { X } from 'lucide-react';
 import { pick, useLanguage } from '../../core/i18n/language';
-import { translate as t } from '../../core/i18n/translate';
+import { AUTH_TEXT } from '../texts';
 import { Modal } from '../../ui';
 import { useAuthStore } from '../useAuthStore';
 import { MIN_PASSWORD, PasswordField, TextField, validEmail } from './fields';
@@ -83,56 +83,56 @@ export function AccountDialog() {
       )}
       <ProviderButtons mode={mode} />
       <div className="auth-divider">
-        <span>{mode === 'register' ? t('auth.register.dividerText') : pick(TEXT.loginDivider, language)}</span>
+        <span>{mode === 'register' ? pick(AUTH_TEXT.register.dividerText) : pick(TEXT.loginDivider, language)}</span>
       </div>
       <form className="auth-form" onSubmit={(e) => void submit(e)} noValidate>
         {mode === 'register' && (
-          <TextField label={t('auth.register.nameLabel')} placeholder={t('auth.register.namePlaceholder')} value={name} onChange={edit(setName)} autoComplete="name" />
+          <TextField label={pick(AUTH_TEXT.register.nameLabel)} placeholder={pick(AUTH_TEXT.register.namePlaceholder)} value={name} onChange={edit(setName)} autoComplete="name" />
         )}
         <TextField
-          label={t('auth.register.emailLabel')}
+          label={pick(AUTH_TEXT.register.emailLabel)}
           type="email"
           autoComplete="email"
-          placeholder={t('auth.register.emailPlaceholder')}
+          placeholder={pick(AUTH_TEXT.register.emailPlaceholder)}
           value={email}
           onChange={edit(setEmail)}
           onBlur={() => setTouched(true)}
           error={touched && !emailOk ? pick(TEXT.emailInvalid, language) : null}
         />
         <PasswordField
-          label={t('auth.register.passwordLabel')}
+          label={pick(AUTH_TEXT.register.passwordLabel)}
           autoComplete={mode === 'register' ? 'new-password' : 'current-password'}
-          placeholder={mode === 'register' ? t('auth.register.passwordPlaceholder') : t('auth.login.passwordPlaceholder')}
+          placeholder={mode === 'register' ? pick(AUTH_TEXT.register.passwordPlaceholder) : pick(AUTH_TEXT.login.passwordPlaceholder)}
           value={password}
           onChange={edit(setPassword)}
-          error={touched && !passwordOk ? t(mode === 'register' ? 'auth.register.errPasswordShort' : 'auth.login.errPasswordRequired') : null}
-          showLabel={t('auth.register.showPassword')}
-          hideLabel={t('auth.register.hidePassword')}
+          error={touched && !passwordOk ? pick(mode === 'register' ? AUTH_TEXT.register.errPasswordShort : AUTH_TEXT.login.errPasswordRequired) : null}
+          showLabel={pick(AUTH_TEXT.register.showPassword)}
+          hideLabel={pick(AUTH_TEXT.register.hidePassword)}
         />
         {mode === 'register' && (
           <PasswordField
-            label={t('auth.register.confirmLabel')}
+            label={pick(AUTH_TEXT.register.confirmLabel)}
             autoComplete="new-password"
-            placeholder={t('auth.register.confirmPlaceholder')}
+            placeholder={pick(AUTH_TEXT.register.confirmPlaceholder)}
             value={confirm}
             onChange={edit(setConfirm)}
-            error={touched && !confirmOk ? t('auth.register.errPasswordsMismatch') : null}
-            showLabel={t('auth.register.showConfirm')}
-            hideLabel={t('auth.register.hideConfirm')}
+            error={touched && !confirmOk ? pick(AUTH_TEXT.register.errPasswordsMismatch) : null}
+            showLabel={pick(AUTH_TEXT.register.showConfirm)}
+            hideLabel={pick(AUTH_TEXT.register.hideConfirm)}
           />
         )}
         <button type="submit" className="btn btn--primary btn--block" disabled={isLoading || !emailOk || !passwordOk || !confirmOk}>
           {mode === 'register'
             ? isLoading
-              ? t('auth.register.submitting')
-              : t('auth.register.submit')
+              ? pick(AUTH_TEXT.register.submitting)
+              : pick(AUTH_TEXT.register.submit)
             : isLoading
-              ? t('auth.login.submitting')
-              : t('auth.login.submit')}
+              ? pick(AUTH_TEXT.login.submitting)
+              : pick(AUTH_TEXT.login.submit)}
         </button>
       </form>
       <p className="auth-card__switch">
-        {mode === 'register' ? t('auth.register.haveAccount') : t('auth.login.noAccount')}{' '}
+        {mode === 'register' ? pick(AUTH_TEXT.register.haveAccount) : pick(AUTH_TEXT.login.noAccount)}{' '}
         <button
           type="button"
           className="link"
@@ -141,7 +141,7 @@ export function AccountDialog() {
             setMode(mode === 'register' ? 'login' : 'register');
           }}
         >
-          {mode === 'register' ? t('auth.register.signIn') : t('auth.login.createOne')}
+          {mode === 'register' ? pick(AUTH_TEXT.register.signIn) : pick(AUTH_TEXT.login.createOne)}
         </button>
       </p>
     </Modal>

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { platformFlags } from '../../core/config/platform';
-import { translate } from '../../core/i18n/translate';
-import { useLanguage } from '../../core/i18n/language';
+import { pick, useLanguage } from '../../core/i18n/language';
+import { AUTH_TEXT } from '../texts';
 import { Spinner } from '../../ui';
 import type { Provider } from '../providerFlow';
 import { signInWithProvider } from '../providerSignIn';
@@ -38,7 +38,7 @@ export function ProviderButtons({ mode }: { mode: 'login' | 'register' }) {
     }
   };
   const label = (provider: Provider) =>
-    busy === provider ? translate('auth.social.connecting') : translate(`auth.${mode}.${provider}`);
+    busy === provider ? pick(AUTH_TEXT.social.connecting) : pick(AUTH_TEXT[mode][provider]);
   return (
     <div className="provider-buttons">
       {!platformFlags.isAndroid && (

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { ChevronDown, ChevronUp, Mail } from 'lucide-react';
 import { pick, useLanguage } from '../../core/i18n/language';
-import { translate as t } from '../../core/i18n/translate';
+import { AUTH_TEXT } from '../texts';
 import { ProductMark } from '../../ui';
 import { DragStrip } from '../../core/host/DragStrip';
 import { useAuthStore } from '../useAuthStore';
@@ -68,31 +68,31 @@ function LoginForm({ email, setEmail, onForgot }: { email: string; setEmail: (v:
   return (
     <form className="auth-form" onSubmit={submit} noValidate>
       <TextField
-        label={t('auth.login.emailLabel')}
+        label={pick(AUTH_TEXT.login.emailLabel)}
         type="email"
         autoComplete="email"
-        placeholder={t('auth.login.emailPlaceholder')}
+        placeholder={pick(AUTH_TEXT.login.emailPlaceholder)}
         value={email}
         onChange={onEmail}
         onBlur={() => setTouched((s) => ({ ...s, email: true }))}
-        error={touched.email && !emailOk ? t('auth.login.errEmailInvalid') : null}
+        error={touched.email && !emailOk ? pick(AUTH_TEXT.login.errEmailInvalid) : null}
       />
       <PasswordField
-        label={t('auth.login.passwordLabel')}
+        label={pick(AUTH_TEXT.login.passwordLabel)}
         autoComplete="current-password"
-        placeholder={t('auth.login.passwordPlaceholder')}
+        placeholder={pick(AUTH_TEXT.login.passwordPlaceholder)}
         value={password}
         onChange={onPassword}
         onBlur={() => setTouched((s) => ({ ...s, password: true }))}
-        error={touched.password && !passwordOk ? t('auth.login.errPasswordRequired') : null}
-        showLabel={t('auth.login.showPassword')}
-        hideLabel={t('auth.login.hidePassword')}
+        error={touched.password && !passwordOk ? pick(AUTH_TEXT.login.errPasswordRequired) : null}
+        showLabel={pick(AUTH_TEXT.login.showPassword)}
+        hideLabel={pick(AUTH_TEXT.login.hidePassword)}
       />
       <button type="button" className="link auth-form__forgot" onClick={onForgot}>
-        {t('auth.login.forgot')}
+        {pick(AUTH_TEXT.login.forgot)}
       </button>
       <button type="submit" className="btn btn--primary btn--block" disabled={!emailOk || !passwordOk || isLoading}>
-        {isLoading ? t('auth.login.submitting') : t('auth.login.submit')}
+        {isLoading ? pick(AUTH_TEXT.login.submitting) : pick(AUTH_TEXT.login.submit)}
       </button>
     </form>
   );
@@ -118,47 +118,47 @@ function RegisterForm() {
   return (
     <form className="auth-form" onSubmit={submit} noValidate>
       <TextField
-        label={t('auth.register.nameLabel')}
+        label={pick(AUTH_TEXT.register.nameLabel)}
         autoComplete="name"
-        placeholder={t('auth.register.namePlaceholder')}
+        placeholder={pick(AUTH_TEXT.register.namePlaceholder)}
         value={name}
         onChange={useClearingSetter(setName)}
       />
       <TextField
-        label={t('auth.register.emailLabel')}
+        label={pick(AUTH_TEXT.register.emailLabel)}
         type="email"
         autoComplete="email"
-        placeholder={t('auth.register.emailPlaceholder')}
+        placeholder={pick(AUTH_TEXT.register.emailPlaceholder)}
         value={email}
         onChange={useClearingSetter(setEmail)}
         onBlur={touch('email')}
-        error={touched.email && !emailOk ? t('auth.register.errEmailInvalid') : null}
+        error={touched.email && !emailOk ? pick(AUTH_TEXT.register.errEmailInvalid) : null}
       />
       <PasswordField
-        label={t('auth.register.passwordLabel')}
+        label={pick(AUTH_TEXT.register.passwordLabel)}
         autoComplete="new-password"
-        placeholder={t('auth.register.passwordPlaceholder')}
+        placeholder={pick(AUTH_TEXT.register.passwordPlaceholder)}
         value={password}
         onChange={useClearingSetter(setPassword)}
         onBlur={touch('password')}
-        hint={t('auth.register.passwordHint')}
-        error={touched.password && !passwordOk ? t('auth.register.errPasswordShort') : null}
-        showLabel={t('auth.register.showPassword')}
-        hideLabel={t('auth.register.hidePassword')}
+        hint={pick(AUTH_TEXT.register.passwordHint)}
+        error={touched.password && !passwordOk ? pick(AUTH_TEXT.register.errPasswordShort) : null}
+        showLabel={pick(AUTH_TEXT.register.showPassword)}
+        hideLabel={pick(AUTH_TEXT.register.hidePassword)}
       />
       <PasswordField
-        label={t('auth.register.confirmLabel')}
+        label={pick(AUTH_TEXT.register.confirmLabel)}
         autoComplete="new-password"
-        placeholder={t('auth.register.confirmPlaceholder')}
+        placeholder={pick(AUTH_TEXT.register.confirmPlaceholder)}
         value={confirm}
         onChange={useClearingSetter(setConfirm)}
         onBlur={touch('confirm')}
-        error={touched.confirm && !confirmOk ? t('auth.register.errPasswordsMismatch') : null}
-        showLabel={t('auth.register.showConfirm')}
-        hideLabel={t('auth.register.hideConfirm')}
+        error={touched.confirm && !confirmOk ? pick(AUTH_TEXT.register.errPasswordsMismatch) : null}
+        showLabel={pick(AUTH_TEXT.register.showConfirm)}
+        hideLabel={pick(AUTH_TEXT.register.hideConfirm)}
       />
       <button type="submit" className="btn btn--primary btn--block" disabled={!emailOk || !passwordOk || !confirmOk || isLoading}>
-        {isLoading ? t('auth.register.submitting') : t('auth.register.submit')}
+        {isLoading ? pick(AUTH_TEXT.register.submitting) : pick(AUTH_TEXT.register.submit)}
       </button>
     </form>
   );
@@ -174,9 +174,9 @@ function ForgotForm({ email, setEmail, onBack }: { email: string; setEmail: (v: 
   if (sent) {
     return (
       <div className="auth-sent" role="status">
-        <p>{t('auth.forgot.sent')}</p>
+        <p>{pick(AUTH_TEXT.forgot.sent)}</p>
         <button type="button" className="btn btn--secondary btn--block" onClick={onBack}>
-          {t('auth.forgot.back')}
+          {pick(AUTH_TEXT.forgot.back)}
         </button>
       </div>
     );
@@ -194,17 +194,17 @@ function ForgotForm({ email, setEmail, onBack }: { email: string; setEmail: (v: 
   return (
     <form className="auth-form" onSubmit={(e) => void submit(e)} noValidate>
       <TextField
-        label={t('auth.forgot.emailLabel')}
+        label={pick(AUTH_TEXT.forgot.emailLabel)}
         type="email"
         autoComplete="email"
-        placeholder={t('auth.forgot.emailPlaceholder')}
+        placeholder={pick(AUTH_TEXT.forgot.emailPlaceholder)}
         value={email}
         onChange={onEmail}
         onBlur={() => setTouched(true)}
-        error={touched && !emailOk ? t('auth.forgot.errEmailInvalid') : null}
+        error={touched && !emailOk ? pick(AUTH_TEXT.forgot.errEmailInvalid) : null}
       />
       <button type="submit" className="btn btn--primary btn--block" disabled={!emailOk || isLoading}>
-        {isLoading ? t('auth.forgot.submitting') : t('auth.forgot.submit')}
+        {isLoading ? pick(AUTH_TEXT.forgot.submitting) : pick(AUTH_TEXT.forgot.submit)}
       </button>
     </form>
   );
@@ -235,17 +235,17 @@ export function SignInScreen({ allowGuest, onContinueAsGuest, initialMode = 'reg
       <DragStrip />
       <main className="auth-card">
         <ProductMark size={44} />
-        <h1 className="auth-card__title">{t(mode === 'login' ? 'auth.login.title' : mode === 'register' ? 'auth.register.title' : 'auth.forgot.title')}</h1>
-        {mode === 'forgot' && <p className="auth-card__subtitle">{t('auth.forgot.subtitle')}</p>}
+        <h1 className="auth-card__title">{pick(AUTH_TEXT[mode].title)}</h1>
+        {mode === 'forgot' && <p className="auth-card__subtitle">{pick(AUTH_TEXT.forgot.subtitle)}</p>}
         <ErrorBox />
         {social && <ProviderButtons mode={social} />}
-        {social && <Divider text={social === 'register' ? t('auth.register.dividerText') : pick(TEXT.loginDivider, language)} />}
+        {social && <Divider text={social === 'register' ? pick(AUTH_TEXT.register.dividerText) : pick(TEXT.loginDivider, language)} />}
         {social && (
           <Fold
             open={emailOpen}
             onToggle={() => setEmailOpen((v) => !v)}
-            showText={t(`auth.${social}.emailOption`)}
-            hideText={t(`auth.${social}.hideEmail`)}
+            showText={pick(AUTH_TEXT[social].emailOption)}
+            hideText={pick(AUTH_TEXT[social].hideEmail)}
           />
         )}
         {mode === 'login' && emailOpen && <LoginForm email={loginEmail} setEmail={setLoginEmail} onForgot={() => setMode('forgot')} />}
@@ -255,25 +255,25 @@ export function SignInScreen({ allowGuest, onContinueAsGuest, initialMode = 'reg
         <p className="auth-card__switch">
           {mode === 'login' && (
             <>
-              {t('auth.login.noAccount')}{' '}
+              {pick(AUTH_TEXT.login.noAccount)}{' '}
               <button type="button" className="link" onClick={() => setMode('register')}>
-                {t('auth.login.createOne')}
+                {pick(AUTH_TEXT.login.createOne)}
               </button>
             </>
           )}
           {mode === 'register' && (
             <>
-              {t('auth.register.haveAccount')}{' '}
+              {pick(AUTH_TEXT.register.haveAccount)}{' '}
               <button type="button" className="link" onClick={() => setMode('login')}>
-                {t('auth.register.signIn')}
+                {pick(AUTH_TEXT.register.signIn)}
               </button>
             </>
           )}
           {mode === 'forgot' && (
             <>
-              {t('auth.forgot.remember')}{' '}
+              {pick(AUTH_TEXT.forgot.remember)}{' '}
               <button type="button" className="link" onClick={() => setMode('login')}>
-                {t('auth.forgot.signIn')}
+                {pick(AUTH_TEXT.forgot.signIn)}
               </button>
             </>
           )}

@@ -1,51 +1,51 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { isSpanishTag, resolveLanguage } from './language';
-import { en } from './table.en';
-import { es } from './table.es';
-import { lookup, translate, translatePlural } from './translate';
+import { AUTH_TEXT } from '../../account/texts';
+import { BOT_PORTFOLIO_TEXT, PORTFOLIO_TEXT } from '../../portfolio/texts';
+import { ONBOARDING_TEXT } from '../../settings/onboarding/texts';
+import { isSpanishTag, resolveLanguage, type TextPair } from './language';
+import { fill, say, sayCount, type TextTree } from './say';
 
-function leafPaths(tree: unknown, prefix = ''): string[] {
-  return Object.entries(tree as Record<string, unknown>).flatMap(([k, v]) =>
-    typeof v === 'string' ? [`${prefix}${k}`] : leafPaths(v, `${prefix}${k}.`),
+function pairsOf(tree: TextTree, prefix = ''): [string, TextPair][] {
+  return Object.entries(tree).flatMap(([name, node]) =>
+    typeof (node as TextPair).en === 'string' ? [[`${prefix}${name}`, node as TextPair]] : pairsOf(node as TextTree, `${prefix}${name}.`),
   );
 }
 
-describe('language table', () => {
-  it('holds the same 111 keys in both languages, each a non-empty text', () => {
-    const enKeys = leafPaths(en).sort();
-    expect(enKeys).toHaveLength(111);
-    expect(leafPaths(es).sort()).toEqual(enKeys);
-    for (const key of enKeys) expect(lookup(es, key)).not.toBe('');
-  });
+describe('text pairs that once formed the keyed table', () => {
+  const tables = { auth: AUTH_TEXT, onboarding: ONBOARDING_TEXT, portfolio: PORTFOLIO_TEXT, botPortfolio: BOT_PORTFOLIO_TEXT };
 
-  it('keeps the parameters of every text in its twin', () => {
+  it('keep all 111 texts, each twin non-empty with the same parameters', () => {
     const params = (s: string) => (s.match(/\{\w+\}/g) ?? []).sort();
-    for (const key of leafPaths(en)) expect(params(lookup(es, key))).toEqual(params(lookup(en, key)));
+    const pairs = Object.entries(tables).flatMap(([name, tree]) => pairsOf(tree, `${name}.`));
+    expect(pairs).toHaveLength(111);
+    for (const [key, pair] of pairs) {
+      expect(pair.en.trim(), key).not.toBe('');
+      expect(pair.es.trim(), key).not.toBe('');
+      expect(params(pair.es), key).toEqual(params(pair.en));
+    }
   });
 });
 
-describe('translate', () => {
+describe('say', () => {
   it.each([
-    ['auth.login.title', 'en', undefined, 'Sign in to Vexa Terminal'],
-    ['auth.login.title', 'es', undefined, 'Inicia sesión en Vexa Terminal'],
-    ['auth.forgot.sent', 'es', undefined, 'Revisa tu email para el enlace de restablecimiento.'],
-    ['botPortfolio.tab.statusTooltip', 'es', { status: 'ACTIVE' }, 'Estado: ACTIVE'],
-    ['botPortfolio.tab.statusTooltip', 'en', { other: 'x' }, 'Status: {status}'],
-    ['auth.login', 'en', undefined, 'auth.login'],
-    ['auth.login.nothing', 'en', undefined, 'auth.login.nothing'],
-    ['auth.login.title.deeper', 'en', undefined, 'auth.login.title.deeper'],
-  ] as const)('%s in %s', (key, language, params, expected) => {
-    expect(translate(key, params, language)).toBe(expected);
+    [AUTH_TEXT.login.title, 'en', undefined, 'Sign in to Vexa Terminal'],
+    [AUTH_TEXT.login.title, 'es', undefined, 'Inicia sesión en Vexa Terminal'],
+    [AUTH_TEXT.forgot.sent, 'es', undefined, 'Revisa tu email para el enlace de restablecimiento.'],
+    [BOT_PORTFOLIO_TEXT.tab.statusTooltip, 'es', { status: 'ACTIVE' }, 'Estado: ACTIVE'],
+    [BOT_PORTFOLIO_TEXT.tab.statusTooltip, 'en', { other: 'x' }, 'Status: {status}'],
+  ] as const)('%j in %s', (pair, language, values, expected) => {
+    expect(say(pair, values, language)).toBe(expected);
   });
 
-  it('replaces every occurrence of a parameter', () => {
-    expect(lookup({ a: '{x}-{x}' }, 'a', { x: 3 })).toBe('3-3');
+  it('replaces every occurrence of a value and leaves unknown names alone', () => {
+    expect(fill('{x}-{x} {y}', { x: 3 })).toBe('3-3 {y}');
   });
 
-  it('picks "one" only for a count of exactly 1', () => {
-    expect(translatePlural('botPortfolio.trades.count', 1, undefined, 'en')).toBe('trade');
-    expect(translatePlural('botPortfolio.trades.count', 0, undefined, 'en')).toBe('trades');
-    expect(translatePlural('botPortfolio.trades.count', 2, undefined, 'es')).toBe('operaciones');
+  it('takes the "one" form only for a count of exactly 1', () => {
+    const forms = BOT_PORTFOLIO_TEXT.trades.count;
+    expect(sayCount(1, forms, undefined, 'en')).toBe('trade');
+    expect(sayCount(0, forms, undefined, 'en')).toBe('trades');
+    expect(sayCount(2, forms, undefined, 'es')).toBe('operaciones');
   });
 });
 

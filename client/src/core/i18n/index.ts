@@ -13,4 +13,4 @@ export {
   type LocaleOverride,
   type TextPair,
 } from './language';
-export { translate, translatePlural } from './translate';
+export { fill, say, sayCount, type TextTree } from './say';

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { apiClient } from '../../core/api/client';
-import { pick, useLanguage, type TextPair } from '../../core/i18n/language';
+import { pick, say, useLanguage, type TextPair } from '../../core/i18n';
 import { Modal } from '../../ui';
 import { useAuthStore } from '../../account';
 import { applyBackup, sectionContent, type SectionSwitches } from './applyBackup';
-import { BACKUP_TEXT as T, fill } from './backupTexts';
+import { BACKUP_TEXT as T } from './backupTexts';
 import { downloadBackup, exportBackup, exportedItemCount } from './exportBackup';
 import { memoryFactsApi } from './memoryFacts';
 import { parseBackup } from './parseBackup';
@@ -73,7 +73,7 @@ function ImportDialog({ backup, onClose }: { backup: Backup; onClose: () => void
     return (
       <Modal onClose={onClose} labelledBy="import-result-title" className="backup-dialog">
         <h2 id="import-result-title">
-          {result.rollback ? pick(T.rolledBack, language) : fill(pick(total === 1 ? T.imported : T.importedMany, language), { n: total })}
+          {result.rollback ? pick(T.rolledBack, language) : say(total === 1 ? T.imported : T.importedMany, { n: total }, language)}
         </h2>
         {result.rollback && (
           <div className="auth-error" role="alert">
@@ -186,11 +186,11 @@ export function BackupRestoreSection() {
       const backup = await exportBackup(includeFacts, { accessors: currentAccessors(), memory: memory() });
       downloadBackup(backup);
       const count = exportedItemCount(backup);
-      let text = fill(pick(count === 1 ? T.exported : T.exportedMany, language), { n: count });
-      if (backup.sections.memoryFacts) text += fill(pick(T.inclFacts, language), { n: backup.sections.memoryFacts.length });
+      let text = say(count === 1 ? T.exported : T.exportedMany, { n: count }, language);
+      if (backup.sections.memoryFacts) text += say(T.inclFacts, { n: backup.sections.memoryFacts.length }, language);
       setReport(text);
     } catch (error) {
-      setReport(fill(pick(T.exportFailed, language), { message: error instanceof Error ? error.message : String(error) }));
+      setReport(say(T.exportFailed, { message: error instanceof Error ? error.message : String(error) }, language));
     } finally {
       setExporting(false);
     }

@@ -97,6 +97,3 @@ export const BACKUP_TEXT = {
   },
   done: { en: 'Done', es: 'Hecho' },
 } as const;
-
-export const fill = (text: string, values: Record<string, string | number>) =>
-  Object.entries(values).reduce((out, [k, v]) => out.split(`{${k}}`).join(String(v)), text);

@@ -1,9 +1,8 @@
 // "Dashboard settings": the layout lock, reset, and every widget with its visible mark.
 import { useCallback, useRef, useState } from 'react';
 import { Check, Lock, RotateCcw, Settings2, Unlock } from 'lucide-react';
-import { pick, useLanguage } from '../../core';
+import { fill, pick, useLanguage } from '../../core';
 import { useDismiss } from '../../ui';
-import { fill } from '../text/fill';
 import { DASHBOARD_TEXT } from './texts';
 
 export interface MenuWidget {

@@ -2,9 +2,8 @@
 // is configured, Report.
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { TriangleAlert } from 'lucide-react';
-import { pick } from '../../core';
+import { fill, pick } from '../../core';
 import { openOutsideLink } from '../../ui';
-import { fill } from '../text/fill';
 import { DASHBOARD_TEXT } from './texts';
 
 /** The issue tracker's new-issue page; empty hides "Report". */

@@ -3,9 +3,8 @@
 import { createElement, memo, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { createPortal } from 'react-dom';
 import { GripVertical, X } from 'lucide-react';
-import { pick, useLanguage } from '../../core';
+import { fill, pick, useLanguage } from '../../core';
 import { Modal } from '../../ui';
-import { fill } from '../text/fill';
 import { DASHBOARD_TEXT } from './texts';
 import { subscribeWidgetBodies, widgetBodiesVersion, widgetBody } from './widgetRegistry';
 import { WidgetErrorBoundary } from './WidgetErrorBoundary';

@@ -1,8 +1,7 @@
 // Where the dashboard's layout lives: in the active workspace, or on its own when none is active.
-import { KEYS, readJson } from '../../core';
+import { KEYS, readJson, say } from '../../core';
 import { showToast } from '../toasts/toast';
 import { storeText } from '../storage';
-import { say } from '../text/fill';
 import { useWorkspaceStore } from '../workspaces/useWorkspaceStore';
 import { readLayoutSet } from './layoutMath';
 import type { LayoutSet } from './layoutTypes';

@@ -1,8 +1,8 @@
 // The one registry of dashboard widgets: the fixed catalogue with titles and default boxes, and the
 // content views that the features owning each widget register when they are built.
 import type { ComponentType } from 'react';
-import type { TextPair } from '../text/fill';
 import type { WidgetBox } from './layoutTypes';
+import type { TextPair } from '../../core';
 
 export interface WidgetDefinition {
   id: string;

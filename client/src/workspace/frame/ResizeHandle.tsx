@@ -2,10 +2,9 @@
 // width within its bounds; the arrow keys do the same in 16-pixel steps.
 import { useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
 import { createPortal } from 'react-dom';
-import { pick, platformFlags, useLanguage } from '../../core';
+import { fill, pick, platformFlags, useLanguage } from '../../core';
 import type { ColumnId } from '../layout/columns';
 import { COLUMN_SPECS, useLayoutStore, widthSetter } from '../layout/useLayoutStore';
-import { fill } from '../text/fill';
 import { FRAME_TEXT } from './texts';
 
 const WIDTH_FIELD = { sidebar: 'sidebarWidth', chat: 'chatWidth', activityRail: 'activityRailWidth' } as const;

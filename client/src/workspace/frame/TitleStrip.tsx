@@ -2,9 +2,8 @@
 // the product mark, the command palette button and the workspace switcher.
 import type { ReactNode } from 'react';
 import { Search } from 'lucide-react';
-import { isInHost, onStripDoubleClick, onStripMouseDown, pick, platformFlags, useLanguage } from '../../core';
+import { fill, isInHost, onStripDoubleClick, onStripMouseDown, pick, platformFlags, useLanguage } from '../../core';
 import { useCommandPaletteStore } from '../palette/useCommandPaletteStore';
-import { fill } from '../text/fill';
 import { WorkspaceChip } from '../workspaces/WorkspaceChip';
 import { SimulatedDataBadge } from './SimulatedDataBadge';
 import { FRAME_TEXT } from './texts';

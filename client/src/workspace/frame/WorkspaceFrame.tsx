@@ -3,14 +3,13 @@
 import type { ReactNode } from 'react';
 import { PanelLeftOpen, PanelRightOpen, Radar } from 'lucide-react';
 import { GuestBanner } from '../../account';
-import { pick, platformFlags, useLanguage } from '../../core';
+import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { Dock } from '../layout/Dock';
 import { useLayoutStore } from '../layout/useLayoutStore';
 import { CommandPalette } from '../palette/CommandPalette';
 import { CheatSheet } from '../shortcuts/CheatSheet';
 import { CheatSheetHint } from '../shortcuts/CheatSheetHint';
 import { useGlobalShortcuts } from '../shortcuts/useGlobalShortcuts';
-import { fill } from '../text/fill';
 import { ToastHost } from '../toasts/ToastHost';
 import { WorkspaceDialogs } from '../workspaces/WorkspaceChip';
 import { Column, columnTitle } from './Column';

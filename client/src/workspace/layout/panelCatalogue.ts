@@ -1,6 +1,6 @@
 // The kinds of dock panel, how an id tells its kind, and the checked form of a stored tab.
 import { ASSET_CLASSES, type AssetClass, type AssetDescriptor } from '../../market';
-import type { TextPair } from '../text/fill';
+import type { TextPair } from '../../core';
 
 export type PanelComponent = 'dashboard' | 'asset' | 'settings' | 'status' | 'portfolio' | 'botPortfolio' | 'earningsCalendar';
 

@@ -4,11 +4,10 @@ import { sendIntent, sendWindowEvent } from '../events/windowEvents';
 import { integrations } from '../integration/providers';
 import { useLayoutStore } from '../layout/useLayoutStore';
 import { showToast } from '../toasts/toast';
-import { say } from '../text/fill';
 import { applyDashboardTemplate } from '../workspaces/operations';
 import { findTemplate } from '../workspaces/templates';
 import { WORKSPACE_TEXT } from '../workspaces/texts';
-import { pick } from '../../core';
+import { pick, say } from '../../core';
 import type { PaletteAction } from './commands';
 import { QUICK_TEMPLATES, type QuickAction } from './quickActions';
 

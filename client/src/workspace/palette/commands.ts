@@ -1,6 +1,6 @@
 // The palette's fixed commands: the global commands, the chat slash commands and the asset
 // section keywords, with their words in both languages.
-import type { TextPair } from '../text/fill';
+import type { TextPair } from '../../core';
 
 /** What running a palette entry does; carried out by the palette's action set. */
 export type PaletteAction =

@@ -1,8 +1,7 @@
 // Inputs the palette runs directly instead of searching: help, watchlist quick-add, templates,
 // notes and alerts. Each shows one preview row; Enter runs it.
-import { effectiveLanguage, pick, type Language } from '../../core';
+import { effectiveLanguage, fill, type Language, pick } from '../../core';
 import type { AlertOperator } from '../events/windowEvents';
-import { fill } from '../text/fill';
 import { PERSONAS } from './commands';
 import { PALETTE_TEXT as T } from './texts';
 

@@ -1,8 +1,7 @@
 // The palette's result list for a query: assets with their sections, global commands and slash
 // commands, each with a score; the list is sorted by score, equal scores keeping their order.
-import { effectiveLanguage, pick, type Language } from '../../core';
+import { effectiveLanguage, fill, type Language, pick } from '../../core';
 import { resolveSymbolAlias } from '../../market';
-import { fill } from '../text/fill';
 import {
   CHAT_SLASH_COMMANDS,
   ENERGY_QUESTION,

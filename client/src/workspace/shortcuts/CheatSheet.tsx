@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Keyboard, X } from 'lucide-react';
-import { pick, platformFlags, useLanguage } from '../../core';
+import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { Modal } from '../../ui';
-import { fill } from '../text/fill';
 import { cheatSheetSections, filterSheet, SHEET_TEXT as T } from './cheatSheet';
 import { useCheatSheetStore } from './useCheatSheetStore';
 

@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { Keyboard, X } from 'lucide-react';
-import { pick, platformFlags, useLanguage } from '../../core';
-import { fill } from '../text/fill';
+import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { SHEET_TEXT as T } from './cheatSheet';
 import { dismissHint, hintShouldShow } from './hint';
 import { useCheatSheetStore } from './useCheatSheetStore';

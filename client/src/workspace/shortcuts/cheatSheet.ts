@@ -1,8 +1,7 @@
 // The shortcut cheat sheet's sections and entries, and its search.
-import { pick, type Language } from '../../core';
+import { fill, type Language, pick, type TextPair } from '../../core';
 import { CHAT_SLASH_COMMANDS, GLOBAL_COMMANDS } from '../palette/commands';
 import { PALETTE_TEXT } from '../palette/texts';
-import { fill, type TextPair } from '../text/fill';
 
 export interface SheetEntry {
   /** Successive key combinations, each a list of key chips. */

@@ -8,7 +8,7 @@ import { PALETTE_TEXT } from '../palette/texts';
 import { SHEET_TEXT } from '../shortcuts/cheatSheet';
 import { WORKSPACE_ICONS } from '../workspaces/icons';
 import { WORKSPACE_TEXT } from '../workspaces/texts';
-import type { TextPair } from './fill';
+import type { TextPair } from '../../core';
 
 const tables: Record<string, Record<string, TextPair>> = {
   dashboard: DASHBOARD_TEXT,

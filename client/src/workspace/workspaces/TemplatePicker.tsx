@@ -1,8 +1,7 @@
 import { useCallback, useState } from 'react';
-import { pick, track, useLanguage } from '../../core';
+import { fill, pick, track, useLanguage } from '../../core';
 import { Modal } from '../../ui';
 import { showToast } from '../toasts/toast';
-import { fill } from '../text/fill';
 import { resolveWorkspaceIcon } from './icons';
 import { applyDashboardTemplate } from './operations';
 import { DASHBOARD_TEMPLATES, OFFERED_TEMPLATE_IDS, type DashboardTemplate } from './templates';

@@ -2,10 +2,9 @@
 // manage or detach, and the dialogs it opens.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Check, ChevronDown, Layers, Plus, Save, Settings2, Unlink } from 'lucide-react';
-import { pick, useLanguage } from '../../core';
+import { fill, pick, useLanguage } from '../../core';
 import { useDismiss } from '../../ui';
 import { useWindowEvent } from '../events/windowEvents';
-import { fill } from '../text/fill';
 import { resolveWorkspaceIcon } from './icons';
 import { ManageWorkspacesDialog } from './ManageWorkspacesDialog';
 import { NewWorkspaceDialog } from './NewWorkspaceDialog';

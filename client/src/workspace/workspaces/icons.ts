@@ -15,7 +15,7 @@ import {
   Zap,
   type LucideIcon,
 } from 'lucide-react';
-import type { TextPair } from '../text/fill';
+import type { TextPair } from '../../core';
 
 export interface WorkspaceIcon {
   name: string;

@@ -1,9 +1,8 @@
 // The saved workspaces and which one is active. Purely local: nothing here reaches the backend.
 import { create } from 'zustand';
-import { KEYS, readText, removeKey } from '../../core';
+import { KEYS, readText, removeKey, say } from '../../core';
 import { storeText } from '../storage';
 import { showToast } from '../toasts/toast';
-import { say } from '../text/fill';
 import { WORKSPACE_TEXT } from './texts';
 import { SNAPSHOT_CAP_BYTES, type Workspace, type WorkspaceSnapshot } from './types';
 import { defaultWorkspaces, isOverCap, parseStoredWorkspaces } from './validate';
