@@ -1,6 +1,7 @@
 // A per-installation identifier, created once and kept in local storage.
+import { KEYS } from '../persistence/keys';
 
-export const DEVICE_ID_KEY = 'vexa.deviceId';
+export const DEVICE_ID_KEY = KEYS.deviceId;
 
 export interface DeviceIdSources {
   randomUUID?: () => string;

@@ -34,6 +34,32 @@ export const KEYS = {
   cheatSheetHintDismissed: 'vexa:cheat-sheet-hint-dismissed-v1',
   dashboardShippedSeenAt: 'vexa.dashboard.shipped-seen-at',
   recentlyViewed: 'vexa:recently-viewed',
+  itemIdMap: 'vexa:itemIdMap',
+  watchlistId: 'vexa:watchlistId',
+  folders: 'vexa:folders',
+  foldersMigrated: 'vexa:folders-migrated-v1',
+  watchlistHeight: 'vexa:watchlist-height',
+  watchlistPerf: 'vexa:watchlist-perf',
+  chatTabs: 'vexa:chatTabs',
+  chatActiveTab: 'vexa:chatActiveTab',
+  /** Session storage: the market configuration with its fetch time. */
+  marketConfigCache: 'vexa:market-config-cache',
+  /** Followed by the movers request's path and query. */
+  moversCachePrefix: 'vexa:movers-cache:',
+  marketStatusBarRegions: 'vexa.market-status-bar.regions',
+  marketsWidgetMode: 'vexa.markets-widget.mode',
+  quickCompare: 'vexa:quick-compare-v1',
+  notifPermission: 'vexa:notif-permission',
+  desktopPushEnabled: 'vexa:desktop-push-enabled',
+  fcmActiveToken: 'vexa:fcm-active-token',
+  botPortfolio: 'vexa:bot-portfolio',
+  /** Session storage. */
+  botDashboardAccess: 'vexa:bot-dashboard-access',
+  onboardingTemplateShown: 'vexa:onboarding-template-shown',
+  /** Followed by a tour id and ":v1". */
+  tourPrefix: 'vexa:tour:',
+  /** Set once the keys of the former product name have been moved, so the move never runs again. */
+  legacyMigrationDone: 'vexa:legacy-migration-done-v1',
   /** Web build only: the provider sign-in flows this tab started and has not completed (session storage). */
   pendingProviderFlows: 'vexa:pending-provider-flows',
   /** Web build only: the session tokens for this tab's life (session storage, never local storage). */

@@ -25,14 +25,32 @@ describe('migrateLegacyKeys', () => {
       'vexa:dashboard-layout-v3': '{}',
       'vexa:dashboard:widget-1': '{"x":1}',
       'vexa:dashboard:widget-2': '{"x":2}',
+      'vexa:legacy-migration-done-v1': '1',
     });
   });
 
-  it.each([['vexa:accessToken'], ['vexa:user']])('does nothing when %s exists', (key) => {
-    const area = memoryArea({ [key]: 'x', 'kestrun:watchlist': '["OLD"]', 'kestrun:dashboard:a': '1' });
+  it('runs once: legacy keys that reappear after the move stay where they are', () => {
+    const area = memoryArea({ 'kestrun:watchlist': '["OLD"]' });
+    expect(migrateLegacyKeys(area)).toBe(1);
+    area.setItem('kestrun:watchlist', '["AGAIN"]');
+    area.setItem('kestrun:dashboard:a', '1');
     expect(migrateLegacyKeys(area)).toBe(0);
-    expect(area.data.get('kestrun:watchlist')).toBe('["OLD"]');
-    expect(area.data.has('vexa:watchlist')).toBe(false);
+    expect(area.data.get('vexa:watchlist')).toBe('["OLD"]');
+    expect(area.data.has('vexa:dashboard:a')).toBe(false);
+  });
+
+  it('never overwrites a key the current product already holds', () => {
+    const area = memoryArea({
+      'vexa:user': '{"id":"current"}',
+      'vexa:dashboard:w': 'new',
+      'kestrun:user': '{"id":"old"}',
+      'kestrun:dashboard:w': 'old',
+      'kestrun:watchlist': '["MOVED"]',
+    });
+    expect(migrateLegacyKeys(area)).toBe(1);
+    expect(area.data.get('vexa:user')).toBe('{"id":"current"}');
+    expect(area.data.get('vexa:dashboard:w')).toBe('new');
+    expect(area.data.get('vexa:watchlist')).toBe('["MOVED"]');
   });
 
   it('survives a missing storage area', () => {

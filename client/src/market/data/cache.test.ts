@@ -1,16 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { MOVERS_CACHE_PREFIX, MoversCache, moversExchange } from './movers';
+import { memoryArea } from '../../core/persistence/storage';
+import { MOVERS_CACHE_PREFIX, MOVERS_MEMORY_LIMIT, MoversCache, moversExchange } from './movers';
 import { createSingleFlight } from './singleFlight';
-
-function memoryArea() {
-  const data = new Map<string, string>();
-  return {
-    data,
-    getItem: (k: string) => data.get(k) ?? null,
-    setItem: (k: string, v: string) => void data.set(k, v),
-    removeItem: (k: string) => void data.delete(k),
-  };
-}
 
 describe('movers exchange', () => {
   it.each([
@@ -53,6 +44,33 @@ describe('MoversCache', () => {
     const request = vi.fn();
     expect(await cache.get('/movers/crypto?top=10', request)).toEqual(['kept']);
     expect(request).not.toHaveBeenCalled();
+  });
+
+  it('removes stored answers older than 15 minutes or unreadable at start, and nothing else', () => {
+    const now = 60 * 60_000;
+    const area = memoryArea({
+      [`${MOVERS_CACHE_PREFIX}/movers/stocks?top=30`]: JSON.stringify({ data: [1], storedAt: now - 15 * 60_000 }),
+      [`${MOVERS_CACHE_PREFIX}/movers/crypto?top=10`]: JSON.stringify({ data: [2], storedAt: now - 15 * 60_000 - 1 }),
+      [`${MOVERS_CACHE_PREFIX}/movers/etfs`]: 'not json',
+      [`${MOVERS_CACHE_PREFIX}/movers/forex`]: JSON.stringify({ data: [3] }),
+      'vexa:watchlist': '["AAPL"]',
+    });
+    expect(new MoversCache(() => area, () => now).pruneStored()).toBe(3);
+    expect([...area.data.keys()].sort()).toEqual([`${MOVERS_CACHE_PREFIX}/movers/stocks?top=30`, 'vexa:watchlist']);
+  });
+
+  it('keeps only the most recently used answers in memory', async () => {
+    const cache = new MoversCache(() => null, () => 0);
+    const request = (n: number) => vi.fn().mockResolvedValue(n);
+    await cache.get('/movers/0', request(0));
+    for (let i = 1; i <= MOVERS_MEMORY_LIMIT; i += 1) {
+      await cache.get(`/movers/${i}`, request(i));
+      if (i === 10) await cache.get('/movers/0', request(-1)); // a hit keeps the first path young
+    }
+    const again = request(99);
+    expect(await cache.get('/movers/0', again)).toBe(0);
+    expect(await cache.get('/movers/1', again)).toBe(99);
+    expect(again).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -4,6 +4,10 @@ import { exposeDebugHandle } from '../../core/telemetry/diagnosticLog';
 import { MarketDataClient } from './MarketDataClient';
 import { MoversCache } from './movers';
 
+const moversCache = new MoversCache(localArea);
+// Once per start, before anything reads it: answers past their last use leave the device.
+moversCache.pruneStored();
+
 /** The application's market data client, over the shared API client, with the movers cache in local storage. */
-export const marketData = new MarketDataClient(apiClient, { moversCache: new MoversCache(localArea) });
+export const marketData = new MarketDataClient(apiClient, { moversCache });
 exposeDebugHandle('marketData', marketData);

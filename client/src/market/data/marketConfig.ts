@@ -1,10 +1,11 @@
 import { create } from 'zustand';
 import { apiClient } from '../../core/api/client';
+import { KEYS } from '../../core/persistence/keys';
 import { readJson, sessionArea, writeJson } from '../../core/persistence/storage';
 import type { MarketConfig, MarketRegion } from './types';
 import type { JsonGetter } from './MarketDataClient';
 
-export const MARKET_CONFIG_CACHE_KEY = 'vexa:market-config-cache';
+export const MARKET_CONFIG_CACHE_KEY = KEYS.marketConfigCache;
 export const MARKET_CONFIG_CACHE_MS = 3_600_000;
 const REGIONS: MarketRegion[] = ['US', 'EU', 'ASIA', 'LATAM'];
 

@@ -92,7 +92,7 @@ export function storageAccessors(area: () => KeyValueArea | null = localArea): B
         if (groups.length > 0) return { activeId: readText(KEYS.activeWatchlistId, area()), groups };
         const legacySymbols = list<unknown>(readJson(KEYS.watchlist, [], area())).filter((s): s is string => typeof s === 'string');
         if (legacySymbols.length === 0) return { activeId: null, groups: [] };
-        const id = readText('vexa:watchlistId', area()) || 'local-main';
+        const id = readText(KEYS.watchlistId, area()) || 'local-main';
         return { activeId: id, groups: [{ id, name: 'Main', symbols: legacySymbols }] };
       },
       write: (value) => {
