@@ -43,6 +43,19 @@ describe('announcement card', () => {
     expect(screen.queryByRole('button', { name: 'Dismiss' })).toBeNull();
   });
 
+  it.each([
+    ['#e0b341', 'https://cdn.vexa.test/i.png', 'rgb(224, 179, 65)', 'https://cdn.vexa.test/i.png'],
+    ['red; background: url(https://evil.test/x.png)', 'http://cdn.vexa.test/i.png', '', null],
+    ['url(https://evil.test/x.png)', 'javascript:alert(1)', '', null],
+    ['var(--brand)', 'https://cdn.vexa.test/i.png', '', 'https://cdn.vexa.test/i.png'],
+  ])('takes the accent colour %j and the icon %j only in their safe forms', (accentColor, icon, color, src) => {
+    render(<AnnouncementCard announcement={{ id: 'a4', title: 'Styled', accentColor, icon, dismissible: true }} onDismiss={() => undefined} />);
+    const title = screen.getByRole('heading', { name: 'Styled' });
+    expect(title.style.color).toBe(color);
+    expect(title.getAttribute('style') ?? '').not.toContain('url(');
+    expect(document.querySelector('.announcement__icon img')?.getAttribute('src') ?? null).toBe(src);
+  });
+
   it('closes with Escape when dismissible', () => {
     const onDismiss = vi.fn();
     render(<AnnouncementCard announcement={{ id: 'a3', title: 'News', dismissible: true }} onDismiss={onDismiss} />);

@@ -3,7 +3,8 @@ import { pick, useLanguage } from '../core/i18n/language';
 import { Modal } from '../ui';
 import { openExternal } from '../core/host/openExternal';
 import { MarkdownBody } from './MarkdownBody';
-import { isHttpUrl, type Announcement } from './types';
+import { safeColor } from '../ui/safeColor';
+import { isHttpsUrl, isHttpUrl, type Announcement } from './types';
 
 const TEXT = {
   dismiss: { en: 'Dismiss', es: 'Descartar' },
@@ -23,6 +24,7 @@ export function AnnouncementCard({ announcement, onDismiss }: { announcement: An
   const tint = TINTS[announcement.type ?? ''] ?? 'gold';
   const dismissible = announcement.dismissible !== false;
   const icon = announcement.icon;
+  const accent = safeColor(announcement.accentColor);
   return (
     <Modal onClose={dismissible ? onDismiss : undefined} labelledBy="announcement-title" className={`announcement announcement--${tint}`}>
       {dismissible && (
@@ -30,8 +32,17 @@ export function AnnouncementCard({ announcement, onDismiss }: { announcement: An
           <X size={16} aria-hidden />
         </button>
       )}
-      {icon && <div className="announcement__icon">{isHttpUrl(icon) ? <img src={icon} alt="" /> : <span>{icon}</span>}</div>}
-      <h2 id="announcement-title" style={announcement.accentColor ? { color: announcement.accentColor } : undefined}>
+      {icon && !isHttpUrl(icon) && (
+        <div className="announcement__icon">
+          <span>{icon}</span>
+        </div>
+      )}
+      {isHttpsUrl(icon) && (
+        <div className="announcement__icon">
+          <img src={icon} alt="" referrerPolicy="no-referrer" />
+        </div>
+      )}
+      <h2 id="announcement-title" style={accent ? { color: accent } : undefined}>
         {announcement.title}
       </h2>
       {announcement.subtitle && <p className="announcement__subtitle">{announcement.subtitle}</p>}

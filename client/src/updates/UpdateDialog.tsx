@@ -4,6 +4,7 @@ import { pick, useLanguage } from '../core/i18n/language';
 import { Modal } from '../ui';
 import { openExternal } from '../core/host/openExternal';
 import { downloadPageUrl } from './downloadPage';
+import type { UpdateStore } from './createUpdateStore';
 import { updateStore } from './runtime';
 import { illustrationOf, isHttpUrl } from './types';
 
@@ -32,17 +33,22 @@ export interface UpdateDialogRecord {
 }
 
 /** Tries the in-place update, else the action address (or the download page) in the system browser. */
-export async function runUpdateAction(ctaUrl: string | undefined): Promise<boolean> {
-  const store = updateStore.getState();
-  if (store.status === 'downloading' || store.status === 'ready') return true;
-  await store.checkForUpdates();
-  const after = updateStore.getState();
+export async function runUpdateAction(
+  ctaUrl: string | undefined,
+  store: UpdateStore = updateStore,
+  open: (url: string) => Promise<boolean> = openExternal,
+): Promise<boolean> {
+  const before = store.getState();
+  if (before.status === 'downloading' || before.status === 'ready') return true;
+  // Waits for an automatic check that is already running rather than falling through to the browser.
+  await before.checkForUpdates();
+  const after = store.getState();
   if (after.status === 'available') {
     void after.downloadAndInstall();
     return true;
   }
   if ((after.status as string) === 'downloading' || (after.status as string) === 'ready') return true;
-  return openExternal(isHttpUrl(ctaUrl) ? ctaUrl : downloadPageUrl);
+  return open(isHttpUrl(ctaUrl) ? ctaUrl : downloadPageUrl);
 }
 
 /** The full-window dialog for a forced update or a hero announcement. */

@@ -90,7 +90,10 @@ export function createRemoteConfigStore(deps: RemoteConfigDeps) {
         const dismissed = new Set(get().dismissed).add(id);
         next.dismissed = dismissed;
         if (mode === 'once_forever') {
-          writeText(KEYS.dismissedAnnouncements, JSON.stringify([...dismissed]), deps.storage());
+          // Only "once forever" ids are kept: the in-run set also holds "once per run" ids, which
+          // must come back at the next start.
+          const stored = readDismissed(deps.storage()).add(id);
+          writeText(KEYS.dismissedAnnouncements, JSON.stringify([...stored]), deps.storage());
           void deps.request(`/app/announcement/${encodeURIComponent(id)}/dismiss`, 'POST').catch(() => undefined);
         }
       }

@@ -29,6 +29,8 @@ export interface UpdateDeps {
 }
 
 export function createUpdateStore(deps: UpdateDeps) {
+  let runningCheck: Promise<void> | null = null;
+
   return createStore<UpdateState>()((set, get) => ({
     status: 'idle',
     availableVersion: null,
@@ -43,21 +45,29 @@ export function createUpdateStore(deps: UpdateDeps) {
         return;
       }
       const status = get().status;
+      // A second call starts nothing, but one that waits for the outcome (the update dialog's
+      // "Update Now" during the automatic check) gets the running check's end, not a shrug.
+      if (status === 'checking' && runningCheck) return runningCheck;
       if (status === 'checking' || status === 'downloading' || status === 'ready') return;
       set({ status: 'checking', error: null, availableVersion: null, pendingUpdate: null });
-      try {
-        const release = await deps.check();
-        if (release) {
-          set({ status: 'available', availableVersion: release.version, releaseNotes: release.body ?? null, pendingUpdate: release });
-        } else {
-          set({ status: 'idle' });
+      runningCheck = (async () => {
+        try {
+          const release = await deps.check();
+          if (release) {
+            set({ status: 'available', availableVersion: release.version, releaseNotes: release.body ?? null, pendingUpdate: release });
+          } else {
+            set({ status: 'idle' });
+          }
+        } catch (error) {
+          const text = errorText(error);
+          console.error('[Vexa:updater] update check failed:', text);
+          if (!isNetworkNoise(text)) deps.report(error, { feature: 'updater', operation: 'check' });
+          set({ status: 'idle', error: text });
+        } finally {
+          runningCheck = null;
         }
-      } catch (error) {
-        const text = errorText(error);
-        console.error('[Vexa:updater] update check failed:', text);
-        if (!isNetworkNoise(text)) deps.report(error, { feature: 'updater', operation: 'check' });
-        set({ status: 'idle', error: text });
-      }
+      })();
+      return runningCheck;
     },
 
     async downloadAndInstall() {

@@ -1,4 +1,5 @@
 // Links of the scheme "vexa" that the system hands to the host.
+import { isAttributionToken } from '../core/telemetry/attribution';
 
 export type DeepLinkAction = { kind: 'attribution'; token: string } | { kind: 'brokerage' } | { kind: 'ignore' } | { kind: 'none' };
 
@@ -15,7 +16,7 @@ export function classifyDeepLink(text: string): DeepLinkAction | { kind: 'invali
   const path = url.pathname;
   if (host === 'attribution' || path.startsWith('//attribution')) {
     const token = url.searchParams.get('token');
-    return token ? { kind: 'attribution', token } : { kind: 'ignore' };
+    return isAttributionToken(token) ? { kind: 'attribution', token } : { kind: 'ignore' };
   }
   if (host === 'brokerage' || path.startsWith('//brokerage/callback')) return { kind: 'brokerage' };
   return { kind: 'ignore' };

@@ -38,6 +38,9 @@ export const ILLUSTRATIONS: Illustration[] = ['rocket', 'wrench', 'globe', 'spar
 export const illustrationOf = (name: string | undefined): Illustration =>
   ILLUSTRATIONS.includes(name as Illustration) ? (name as Illustration) : 'rocket';
 
+/** Images from outside load only over https, so no page on the way can swap them. */
+export const isHttpsUrl = (value: string | undefined): value is string => isHttpUrl(value) && new URL(value).protocol === 'https:';
+
 export const isHttpUrl = (value: string | undefined): value is string => {
   if (!value) return false;
   try {

@@ -4,6 +4,7 @@ import type { DownloadEvent, HostRelease } from '../core/host/commands';
 import { configPath, createRemoteConfigStore } from './createRemoteConfigStore';
 import { createUpdateStore, type UpdateDeps } from './createUpdateStore';
 import { classifyDeepLink } from './deepLinks';
+import { runUpdateAction } from './UpdateDialog';
 
 const release: HostRelease = { rid: 7, version: '1.0.31', body: 'Faster charts' };
 
@@ -22,6 +23,21 @@ function updates(overrides: Partial<UpdateDeps> = {}) {
 }
 
 describe('update store', () => {
+  it('lets "Update Now" during the automatic check wait for it and then update in place', async () => {
+    let finishCheck!: (release: HostRelease | null) => void;
+    const check = vi.fn(() => new Promise<HostRelease | null>((resolve) => (finishCheck = resolve)));
+    const { store, deps } = updates({ check });
+    void store.getState().checkForUpdates(); // the automatic check, 3 s after sign-in
+    const open = vi.fn(async () => true);
+    const action = runUpdateAction('https://vexa.test/download', store, open);
+    await vi.waitFor(() => expect(finishCheck).toBeDefined());
+    finishCheck(release);
+    await expect(action).resolves.toBe(true);
+    expect(check).toHaveBeenCalledTimes(1);
+    expect(open).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(deps.install).toHaveBeenCalledWith(7, expect.any(Function)));
+  });
+
   it('stays idle outside the host', async () => {
     const { store, deps } = updates({ enabled: () => false });
     await store.getState().checkForUpdates();
@@ -137,6 +153,18 @@ describe('remote configuration', () => {
     expect(next.store.getState().announcement).toBeNull();
   });
 
+  it('stores only "once_forever" ids: an earlier "once per run" dismissal comes back after a restart', async () => {
+    const storage = memoryArea({ 'vexa:dismissedAnnouncements': '["old"]' });
+    const { store } = config({ announcement: { ...announcement, id: 'run', mode: 'once_per_run' } }, storage);
+    await store.getState().fetchConfig();
+    store.getState().dismissAnnouncement('run', 'once_per_run');
+    store.getState().dismissAnnouncement('a1', 'once_forever');
+    expect(JSON.parse(storage.data.get('vexa:dismissedAnnouncements')!)).toEqual(['old', 'a1']);
+    const restarted = config({ announcement: { ...announcement, id: 'run', mode: 'once_per_run' } }, storage);
+    await restarted.store.getState().fetchConfig();
+    expect(restarted.store.getState().announcement?.id).toBe('run');
+  });
+
   it.each([
     ['every_open', false],
     ['once_per_run', true],
@@ -185,6 +213,10 @@ describe('deep links', () => {
     ['vexa://attribution?token=abc', { kind: 'attribution', token: 'abc' }],
     ['vexa:////attribution?token=xyz', { kind: 'attribution', token: 'xyz' }],
     ['vexa://attribution', { kind: 'ignore' }],
+    ['vexa://attribution?token=cmp_2024.q3~a:b-c', { kind: 'attribution', token: 'cmp_2024.q3~a:b-c' }],
+    ['vexa://attribution?token=%3Cscript%3E', { kind: 'ignore' }],
+    ['vexa://attribution?token=a%20b', { kind: 'ignore' }],
+    [`vexa://attribution?token=${'x'.repeat(201)}`, { kind: 'ignore' }],
     ['vexa://brokerage/callback?status=ok', { kind: 'brokerage' }],
     ['vexa:////brokerage/callback', { kind: 'brokerage' }],
     ['vexa://settings', { kind: 'ignore' }],

@@ -24,6 +24,14 @@ export interface AttributionDeps {
 let pendingInMemory: string | null = null;
 
 /** Keeps a token from a "vexa://attribution?token=…" link until the next claim. */
+/**
+ * A deep link's token is outside input that is later sent with the user's bearer token: only an
+ * opaque word of the backend's token alphabet and length is kept, anything else is dropped.
+ */
+export function isAttributionToken(value: unknown): value is string {
+  return typeof value === 'string' && /^[A-Za-z0-9._~:-]{1,200}$/.test(value);
+}
+
 export function setPendingAttributionToken(token: string, storage: KeyValueArea | null): void {
   pendingInMemory = token;
   writeText(KEYS.attributionPendingToken, token, storage);
@@ -45,7 +53,8 @@ export function createAttribution(deps: AttributionDeps) {
     if (!token) return 'skipped';
     running = true;
     try {
-      const pending = pendingInMemory ?? readText(KEYS.attributionPendingToken, storage);
+      const candidate = pendingInMemory ?? readText(KEYS.attributionPendingToken, storage);
+      const pending = isAttributionToken(candidate) ? candidate : null;
       const body: Record<string, unknown> = { fingerprint: await deps.fingerprint(os) };
       if (pending) body.token = pending;
       const response = await deps.post('/attribution/claim', body, token);
