@@ -5,9 +5,12 @@ import { currentBridge } from '../host/commands';
 
 export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
-type Choice = { decided: false } | { decided: true; fetcher: Fetcher | null };
+type Choice =
+  | { state: 'undecided' }
+  | { state: 'loading'; ready: Promise<Fetcher> }
+  | { state: 'decided'; fetcher: Fetcher; host: boolean };
 
-let choice: Choice = { decided: false };
+let choice: Choice = { state: 'undecided' };
 
 const webFetch: Fetcher = (url, init) => fetch(url, init);
 
@@ -15,24 +18,35 @@ function wantsHost(): boolean {
   return Boolean(currentBridge()) && !platformFlags.isWebBuild;
 }
 
+type HostModuleLoader = () => Promise<{ hostFetch: Fetcher }>;
+const loadHostModule: HostModuleLoader = () => import('../host/http');
+
 /**
- * The fetcher for JSON requests. The first call marks the choice as made at once and then loads
- * the host's command set; requests that start before it has loaded use the web view's stack.
+ * The fetcher for JSON requests. Inside the host the first call starts loading the host's command
+ * set once; every request made meanwhile waits for it, so early requests take the same path as
+ * later ones. Only when loading fails do requests fall back to the web view's stack.
  */
-export function selectFetcher(): Fetcher {
-  if (!choice.decided) {
-    choice = { decided: true, fetcher: null };
-    if (wantsHost()) {
-      const pending = choice;
-      import('../host/http')
-        .then((module) => {
-          if (choice === pending) choice = { decided: true, fetcher: module.hostFetch };
-        })
-        .catch(() => undefined);
+export function selectFetcher(load: HostModuleLoader = loadHostModule): Fetcher {
+  if (choice.state === 'decided') return choice.fetcher;
+  if (choice.state === 'undecided') {
+    if (!wantsHost()) {
+      choice = { state: 'decided', fetcher: webFetch, host: false };
+      return webFetch;
     }
-    return webFetch;
+    const loading: Choice = {
+      state: 'loading',
+      ready: load().then(
+        (module) => module.hostFetch,
+        () => webFetch,
+      ),
+    };
+    choice = loading;
+    void loading.ready.then((fetcher) => {
+      if (choice === loading) choice = { state: 'decided', fetcher, host: fetcher !== webFetch };
+    });
   }
-  return choice.fetcher ?? webFetch;
+  const ready = choice.ready;
+  return async (url, init) => (await ready)(url, init);
 }
 
 /** The web view's own stack, used for uploads and streams whatever the choice. */
@@ -42,10 +56,10 @@ export function webFetcher(): Fetcher {
 
 /** Forgets the choice so tests start from a fresh page. */
 export function resetTransportForTesting(fetcher?: Fetcher): void {
-  choice = fetcher ? { decided: true, fetcher } : { decided: false };
+  choice = fetcher ? { state: 'decided', fetcher, host: fetcher !== webFetch } : { state: 'undecided' };
 }
 
-/** Whether requests are currently routed through the host. */
+/** Whether requests are routed (or about to be routed) through the host. */
 export function usingHostTransport(): boolean {
-  return choice.decided && choice.fetcher !== null;
+  return choice.state === 'loading' || (choice.state === 'decided' && choice.host);
 }

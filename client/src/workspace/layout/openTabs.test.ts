@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { flushPendingSaves } from '../../core';
 import type { DockHandle, DockPanelInfo } from './dockHandle';
 import { flushOpenTabsSave, readOpenTabs, SAVE_DELAY_MS, scheduleOpenTabsSave } from './openTabs';
 
@@ -43,5 +44,11 @@ describe('saving the open tabs', () => {
     vi.advanceTimersByTime(SAVE_DELAY_MS);
     flushOpenTabsSave();
     expect(readOpenTabs().tabs).toEqual([]);
+  });
+
+  it('is written by the flush that runs before a restart for an update', async () => {
+    scheduleOpenTabsSave(dockWith([aapl], 'STOCK-AAPL'));
+    await flushPendingSaves();
+    expect(readOpenTabs().tabs.map((t) => t.id)).toEqual(['STOCK-AAPL']);
   });
 });

@@ -1,5 +1,5 @@
 // The open dock tabs kept across restarts: only the list of tabs and the active one, never groups.
-import { KEYS, readJson, readText, writeJson, writeText } from '../../core';
+import { KEYS, readJson, readText, registerPendingSave, writeJson, writeText } from '../../core';
 import type { DockHandle } from './dockHandle';
 import { checkedOpenTab, savedTab, type OpenTabRecord } from './panelCatalogue';
 
@@ -61,6 +61,9 @@ export function flushOpenTabsSave(): void {
   cancelOpenTabsSave();
   if (dock) writeOpenTabs(dock);
 }
+
+// A restart after an update must not drop the last tab change still waiting for its delay.
+registerPendingSave(flushOpenTabsSave);
 
 export function cancelOpenTabsSave(): void {
   if (timer) clearTimeout(timer);
