@@ -7,7 +7,7 @@ import { fill, pick, useLanguage } from '../../core';
 import { Modal } from '../../ui';
 import { DASHBOARD_TEXT } from './texts';
 import { subscribeWidgetBodies, widgetBodiesVersion, widgetBody } from './widgetRegistry';
-import { WidgetErrorBoundary } from './WidgetErrorBoundary';
+import { CrashBoundary } from '../frame/CrashBoundary';
 
 export const DRAG_HANDLE_CLASS = 'wsg-drag';
 
@@ -98,7 +98,9 @@ export const WidgetFrame = memo(function WidgetFrame({
           )}
         </header>
       )}
-      <WidgetErrorBoundary title={title}>{Body ? createElement(Body, { widgetId, title }) : null}</WidgetErrorBoundary>
+      <CrashBoundary view="widget" title={title} contentClassName="wsg-widget__content">
+        {Body ? createElement(Body, { widgetId, title }) : null}
+      </CrashBoundary>
       {confirming &&
         createPortal(
         <Modal onClose={() => setConfirming(false)} labelledBy={`remove-${widgetId}`} className="confirm-dialog">

@@ -6,6 +6,7 @@ import { Spinner } from '../../ui';
 import { useColumnBody, type ColumnSlot } from '../layout/bodies';
 import type { ColumnId } from '../layout/columns';
 import { useLayoutStore } from '../layout/useLayoutStore';
+import { CrashBoundary } from './CrashBoundary';
 import { FRAME_TEXT } from './texts';
 
 const SLOT: Record<ColumnId, ColumnSlot> = { sidebar: 'explorer', chat: 'chat', activityRail: 'activity' };
@@ -47,7 +48,9 @@ export function Column({ column }: { column: ColumnId }) {
       )}
       <div className="wsf-column__body">
         {Body ? (
-          <Suspense fallback={placeholder}>{createElement(Body)}</Suspense>
+          <CrashBoundary view="column" title={pick(TITLES[slot], language)}>
+            <Suspense fallback={placeholder}>{createElement(Body)}</Suspense>
+          </CrashBoundary>
         ) : (
           placeholder
         )}

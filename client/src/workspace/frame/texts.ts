@@ -24,4 +24,5 @@ export const FRAME_TEXT = {
   },
   commandPalette: { en: 'Command palette ({keys})', es: 'Paleta de comandos ({keys})' },
   dismiss: { en: 'Dismiss', es: 'Descartar' },
+  panelCrashed: { en: '“{title}” stopped working', es: '“{title}” ha dejado de funcionar' },
 };

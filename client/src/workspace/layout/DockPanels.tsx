@@ -5,6 +5,7 @@ import { Bot, CalendarDays, Activity, LayoutDashboard, Settings, Wallet, X, type
 import { pick, useLanguage } from '../../core';
 import { Spinner } from '../../ui';
 import { DashboardPanel } from '../dashboard/DashboardPanel';
+import { CrashBoundary } from '../frame/CrashBoundary';
 import { FRAME_TEXT } from '../frame/texts';
 import { usePanelBody } from './bodies';
 import { PANEL_KINDS, type PanelComponent } from './panelCatalogue';
@@ -35,9 +36,11 @@ function panelView(component: Exclude<PanelComponent, 'dashboard'>): FunctionCom
     const placeholder = <PanelPlaceholder title={title} label={kind.loading ? pick(kind.loading, language) : undefined} />;
     if (!Body) return placeholder;
     return (
-      <Suspense fallback={placeholder}>
-        {createElement(Body, { panelId: api.id, params: params ?? {}, updateParams: (next) => api.updateParameters(next) })}
-      </Suspense>
+      <CrashBoundary view="panel" title={title}>
+        <Suspense fallback={placeholder}>
+          {createElement(Body, { panelId: api.id, params: params ?? {}, updateParams: (next) => api.updateParameters(next) })}
+        </Suspense>
+      </CrashBoundary>
     );
   }
   PanelView.displayName = `PanelView(${component})`;
@@ -45,7 +48,12 @@ function panelView(component: Exclude<PanelComponent, 'dashboard'>): FunctionCom
 }
 
 function DashboardView({ api }: IDockviewPanelProps<Params>) {
-  return <DashboardPanel panelId={api.id} />;
+  const language = useLanguage();
+  return (
+    <CrashBoundary view="panel" title={pick(PANEL_KINDS.dashboard.label, language)}>
+      <DashboardPanel panelId={api.id} />
+    </CrashBoundary>
+  );
 }
 
 export const PANEL_COMPONENTS: Record<string, FunctionComponent<IDockviewPanelProps<Params>>> = {

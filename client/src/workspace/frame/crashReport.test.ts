@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { crashReportUrl } from './WidgetErrorBoundary';
+import { crashReportUrl } from './CrashBoundary';
 
 describe('crashReportUrl', () => {
   it('fills in an encoded title and a capped body on the tracker page', () => {
