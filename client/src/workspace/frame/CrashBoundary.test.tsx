@@ -14,7 +14,7 @@ function Broken(): never | string {
 }
 
 const panel = (component: string, id: string) => {
-  const View = PANEL_COMPONENTS[component] as FunctionComponent<Record<string, unknown>>;
+  const View = PANEL_COMPONENTS[component] as unknown as FunctionComponent<Record<string, unknown>>;
   return <View api={{ id, updateParameters: () => undefined }} params={{}} />;
 };
 
