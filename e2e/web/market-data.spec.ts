@@ -10,7 +10,24 @@ interface Outcome {
   bars: Array<{ time: number; open: number; high: number; low: number; close: number }>;
 }
 
+const BAR_PATHS = /\/(stocks\/bars|crypto\/bars|forex\/timeseries|commodities\/timeseries)\?/;
+
+/** Bar times of a raw answer as the server sent it: a list, or a list under `data`; seconds. */
+function rawBarTimes(body: unknown): number[] {
+  const list = Array.isArray(body) ? body : ((body as { data?: unknown } | null)?.data ?? []);
+  return (list as Array<{ time?: number; date?: string }>).map((bar) =>
+    typeof bar.time === 'number' ? bar.time : Math.floor(Date.parse(bar.date ?? '') / 1000),
+  );
+}
+
 test('quotes and bars of every class come through the market data client', async ({ page }) => {
+  // The server's own answers, before the client's ordering can hide a wrong order.
+  const rawAnswers: Array<Promise<{ url: string; body: unknown }>> = [];
+  page.on('response', (response) => {
+    if (BAR_PATHS.test(response.url()) && response.request().method() === 'GET' && response.ok()) {
+      rawAnswers.push(response.json().then((body) => ({ url: response.url(), body })));
+    }
+  });
   await page.addInitScript(() => localStorage.setItem('vexa.debug', '1'));
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
@@ -58,6 +75,18 @@ test('quotes and bars of every class come through the market data client', async
     expect(times, what).toEqual([...times].sort((a, b) => a - b));
     // Seconds, not milliseconds, and within the month asked for.
     expect(Date.now() / 1000 - times[0], what).toBeLessThan(40 * 86_400);
+  }
+
+  const answers = await Promise.all(rawAnswers);
+  for (const kind of ['stocks/bars', 'crypto/bars', 'forex/timeseries', 'commodities/timeseries']) {
+    const seen = answers.filter(({ url }) => url.includes(kind));
+    expect(Math.max(0, ...seen.map(({ body }) => rawBarTimes(body).length)), `raw ${kind} answers`).toBeGreaterThan(10);
+  }
+  for (const { url, body } of answers) {
+    const times = rawBarTimes(body);
+    expect(times.every(Number.isFinite), url).toBe(true);
+    // Strictly ascending: oldest first and no time twice, exactly as the server sent it.
+    for (let i = 1; i < times.length; i += 1) expect(times[i], `${url} bar ${i}`).toBeGreaterThan(times[i - 1]);
   }
 });
 
