@@ -3,7 +3,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { ESLint } from 'eslint';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 const clientRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const eslint = new ESLint({ cwd: clientRoot });
@@ -14,6 +14,9 @@ async function fenceMessages(file, code) {
 }
 
 describe('the feature fence in the lint configuration', () => {
+  // The first run loads the parser and every plugin; on a busy machine that alone takes seconds.
+  beforeAll(() => fenceMessages('core/warm-up.ts', ''), 60_000);
+
   it.each([
     ['a deep import across features', 'workspace/layout/x.ts', "import { marketData } from '../../market/data/client';\nvoid marketData;", /through its index\.ts/],
     ['a re-export of another feature\'s module', 'settings/x.ts', "export * from '../account/types';", /through its index\.ts/],
