@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/builder.hpp"
+#include "app/startup.hpp"
 #include "i18n/texts.hpp"
 #include "menu/menu_model.hpp"
 #include "plugins/process/process_plugin.hpp"
@@ -43,6 +44,40 @@ TEST(Startup, SetupInstallsTheMenuThenTheAppleSignInPlugin) {
   ASSERT_EQ(setup.calls.size(), 2u);
   EXPECT_TRUE(setup.calls[0].starts_with("menu"));
   EXPECT_EQ(setup.calls[1], "plugin apple-signin");
+}
+
+// Start-up drives whatever shell the entry point gives it: the product's plugins, the launch and the exit
+// status pass through the interface alone.
+TEST(Startup, RunsTheApplicationOnTheShellItIsGiven) {
+  struct RecordingShell : Shell {
+    RecordingShell(std::vector<std::string>& seen, LaunchInfo launch, std::size_t plugins)
+        : seen_(seen), launch_(std::move(launch)), plugins_(plugins) {}
+    int run(int argc, char** argv) override {
+      for (int i = 0; i < argc; ++i) seen_.emplace_back(argv[i]);
+      seen_.push_back("automation " + std::to_string(launch_.automation));
+      seen_.push_back("plugins " + std::to_string(plugins_));
+      return 7;
+    }
+    std::vector<std::string>& seen_;
+    LaunchInfo launch_;
+    std::size_t plugins_;
+  };
+  ::unsetenv("WEBKIT_INSPECTOR_SERVER");
+  std::vector<std::string> seen;
+  std::vector<std::string> args{"vexa-terminal", "--automation", "vexa://asset/AAPL", "--unknown"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  const int status = run(static_cast<int>(argv.size()), argv.data(),
+                         [&seen](const AppContext& context, Builder& builder, LaunchInfo launch) {
+                           EXPECT_FALSE(context.content_security_policy.empty());
+                           EXPECT_EQ(launch.urls, (std::vector<std::string>{"vexa://asset/AAPL"}));
+                           return std::make_unique<RecordingShell>(seen, std::move(launch),
+                                                                   builder.plugins().size());
+                         });
+  EXPECT_EQ(status, 7);
+  // The shell gets the program and the deep links (what a running instance is handed), and no automation
+  // without WebKitWebDriver.
+  EXPECT_EQ(seen, (std::vector<std::string>{"vexa-terminal", "vexa://asset/AAPL", "automation 0", "plugins 6"}));
 }
 
 TEST(Startup, AFailingSetupStepAbortsBeforeThePlugin) {
