@@ -2,6 +2,7 @@
 // none of its token handling: no retry, no refresh, no offline check.
 import { API_URL } from '../core/config/buildSettings';
 import { selectFetcher, type Fetcher } from '../core/api/transport';
+import { apiPath, withQuery } from '../ui';
 import type { TokenResponse, User } from './types';
 
 /** A failed session request: `status` for a backend answer, `isNetworkError` when none arrived in time. */
@@ -125,7 +126,7 @@ export function createAuthApi(options: AuthApiOptions = {}) {
     }) => tokens('/auth/apple', { method: 'POST', body, timeoutMs: 20_000 }),
     /** One poll: undefined while the provider has not called back (204), the tokens once it has. */
     poll: async (provider: 'apple' | 'google', sessionId: string): Promise<Response> =>
-      fetcher()(`${baseUrl}/auth/${provider}/poll?session=${encodeURIComponent(sessionId)}`, { method: 'GET' }),
+      fetcher()(`${baseUrl}${withQuery(apiPath('auth', provider, 'poll'), { session: sessionId })}`, { method: 'GET' }),
   };
 }
 

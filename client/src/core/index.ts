@@ -41,4 +41,3 @@ export { ErrorBoundary } from './telemetry/ErrorBoundary';
 export { debugLog, warnLog, errorLog, exposeDebugHandle } from './telemetry/diagnosticLog';
 
 
-export { openExternal } from './host/openExternal';

@@ -28,9 +28,9 @@ describe('announcement card', () => {
     expect(dialog.querySelector('img')).toBeNull();
     expect(dialog.querySelector('table')).not.toBeNull();
     const links = [...dialog.querySelectorAll('a')].map((a) => a.getAttribute('href'));
-    expect(links).toEqual(['https://status.vexa.test']);
+    expect(links).toEqual(['https://status.vexa.test/']);
     fireEvent.click(screen.getByText('status'));
-    expect(open).toHaveBeenCalledWith('https://status.vexa.test', '_blank', 'noopener,noreferrer');
+    expect(open).toHaveBeenCalledWith('https://status.vexa.test/', '_blank', 'noopener,noreferrer');
     expect((window as unknown as { __owned?: number }).__owned).toBeUndefined();
   });
 

@@ -1,8 +1,6 @@
 import { X } from 'lucide-react';
 import { pick, useLanguage } from '../core/i18n/language';
-import { Modal } from '../ui';
-import { openExternal } from '../core/host/openExternal';
-import { MarkdownBody } from './MarkdownBody';
+import { Markdown, Modal, openOutsideLink, safeOutsideUrl } from '../ui';
 import { safeColor } from '../ui/safeColor';
 import { isHttpsUrl, isHttpUrl, type Announcement } from './types';
 
@@ -46,14 +44,14 @@ export function AnnouncementCard({ announcement, onDismiss }: { announcement: An
         {announcement.title}
       </h2>
       {announcement.subtitle && <p className="announcement__subtitle">{announcement.subtitle}</p>}
-      {announcement.bodyMarkdown && <MarkdownBody text={announcement.bodyMarkdown} />}
+      {announcement.bodyMarkdown && <Markdown text={announcement.bodyMarkdown} />}
       <div className="announcement__actions">
-        {isHttpUrl(announcement.ctaUrl) && (
+        {safeOutsideUrl(announcement.ctaUrl) && (
           <button
             type="button"
             className="btn btn--primary"
             onClick={() => {
-              void openExternal(announcement.ctaUrl!);
+              void openOutsideLink(announcement.ctaUrl);
               onDismiss();
             }}
           >

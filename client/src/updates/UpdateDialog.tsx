@@ -1,8 +1,7 @@
 import { useState } from 'react';
 import { Globe, Rocket, Sparkles, Wrench } from 'lucide-react';
 import { pick, useLanguage } from '../core/i18n/language';
-import { Modal } from '../ui';
-import { openExternal } from '../core/host/openExternal';
+import { Modal, openOutsideLink } from '../ui';
 import { downloadPageUrl } from './downloadPage';
 import type { UpdateStore } from './createUpdateStore';
 import { updateStore } from './runtime';
@@ -36,7 +35,7 @@ export interface UpdateDialogRecord {
 export async function runUpdateAction(
   ctaUrl: string | undefined,
   store: UpdateStore = updateStore,
-  open: (url: string) => Promise<boolean> = openExternal,
+  open: (url: string) => Promise<boolean> = openOutsideLink,
 ): Promise<boolean> {
   const before = store.getState();
   if (before.status === 'downloading' || before.status === 'ready') return true;

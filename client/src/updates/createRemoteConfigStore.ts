@@ -4,6 +4,7 @@ import { createStore } from 'zustand/vanilla';
 import { KEYS } from '../core/persistence/keys';
 import type { KeyValueArea } from '../core/persistence/storage';
 import { readText, writeText } from '../core/persistence/storage';
+import { apiPath } from '../ui';
 import type { Announcement, ForceUpdate, RemoteConfigAnswer } from './types';
 
 export interface RemoteConfigState {
@@ -94,7 +95,7 @@ export function createRemoteConfigStore(deps: RemoteConfigDeps) {
           // must come back at the next start.
           const stored = readDismissed(deps.storage()).add(id);
           writeText(KEYS.dismissedAnnouncements, JSON.stringify([...stored]), deps.storage());
-          void deps.request(`/app/announcement/${encodeURIComponent(id)}/dismiss`, 'POST').catch(() => undefined);
+          void deps.request(apiPath('app', 'announcement', id, 'dismiss'), 'POST').catch(() => undefined);
         }
       }
       set(next);

@@ -1,4 +1,3 @@
 export * from './commands';
 export { hostFetch } from './http';
 export { loadStoreFile, type HostStoreFile } from './store';
-export { openExternal } from './openExternal';
