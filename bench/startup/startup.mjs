@@ -7,8 +7,21 @@
 // pipe. Memory is read once the page has painted and settled: the sum over the whole process tree (the host
 // with its web and network processes; Chromium with its zygotes, renderer, GPU and utility processes) of the
 // resident set (RSS) and of the proportional set (PSS, which shares common pages out fairly).
+//
+// Two screens are measured: the sign-in screen of a fresh profile, and the workspace of a signed-in guest
+// (a guest account made on the backend for every start; the host finds its tokens in its session file, the
+// web build in the tab's storage, put there before the page's first script runs).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,6 +31,9 @@ const HOST = process.env.VEXA_HOST_BIN ?? path.join(ROOT, 'build', 'host', 'vexa
 const SERVER = process.env.VEXA_SERVER_BIN ?? path.join(ROOT, 'build', 'server', 'vexa-server');
 const WEB_BUILD = path.join(ROOT, 'client', 'dist', 'web');
 const CHROMIUM = process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium';
+// Extra host arguments, to compare the host's own choices (for example "--rendering=hardware").
+const HOST_ARGS = (process.env.VEXA_BENCH_HOST_ARGS ?? '').split(' ').filter(Boolean);
+const BACKEND = 'http://127.0.0.1:3001';
 const REPETITIONS = Number(process.env.VEXA_BENCH_REPETITIONS ?? 5);
 const SETTLE_MS = 3000;
 const TIMEOUT_MS = 60_000;
@@ -150,9 +166,27 @@ function freshHome() {
   return { home, env };
 }
 
-async function measureHost({ env }) {
+// A new guest account and its tokens, as "Continue as guest" makes them.
+async function guestSession() {
+  const response = await fetch(`${BACKEND}/auth/guest`, { method: 'POST' });
+  if (!response.ok) throw new Error(`guest sign-in failed: HTTP ${response.status}`);
+  const answer = await response.json();
+  return { accessToken: answer.accessToken, refreshToken: answer.refreshToken, userText: JSON.stringify(answer.user) };
+}
+
+async function measureHost({ env }, session) {
+  if (session) {
+    const dir = path.join(env.XDG_DATA_HOME, 'vexa-terminal');
+    mkdirSync(dir, { recursive: true });
+    const file = {
+      'vexa:accessToken': session.accessToken,
+      'vexa:refreshToken': session.refreshToken,
+      'vexa:user': session.userText,
+    };
+    writeFileSync(path.join(dir, 'session.json'), JSON.stringify(file), { mode: 0o600 });
+  }
   const started = Date.now();
-  const child = spawn(HOST, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(HOST, HOST_ARGS, { env, stdio: ['ignore', 'ignore', 'pipe'] });
   try {
     const match = await waitForLine(child.stderr, /first page painted at (\d+) ms/, 'first paint line from the host');
     const paintMs = Number(match[1]) - started;
@@ -190,9 +224,10 @@ function devtools(child) {
     });
 }
 
-async function measureChromium(webUrl, { home, env }) {
+async function measureChromium(webUrl, { home, env }, session) {
   const args = [
-    `--app=${webUrl}`,
+    // Signed in, the page is opened once its tab storage holds the session (below).
+    `--app=${session ? 'about:blank' : webUrl}`,
     `--user-data-dir=${path.join(home, 'chromium')}`,
     '--remote-debugging-pipe',
     '--no-first-run',
@@ -208,6 +243,7 @@ async function measureChromium(webUrl, { home, env }) {
   const send = devtools(child);
   try {
     const deadline = started + TIMEOUT_MS;
+    const seeding = session ? await openSignedIn(send, webUrl, session, deadline) : undefined;
     let paintEpoch;
     while (paintEpoch === undefined) {
       if (Date.now() > deadline) throw new Error('Chromium did not paint the page in time');
@@ -229,21 +265,82 @@ async function measureChromium(webUrl, { home, env }) {
       if (typeof result.value === 'number') paintEpoch = result.value;
       await send('Target.detachFromTarget', { sessionId }).catch(() => undefined);
     }
+    if (seeding) await send('Target.detachFromTarget', { sessionId: seeding }).catch(() => undefined);
     const paintMs = paintEpoch - started;
     await sleep(SETTLE_MS);
-    return { paintMs, ...treeMemory(child.pid) };
+    const memory = treeMemory(child.pid);
+    if (session && !(await showsGuestWorkspace(send, webUrl))) throw new Error('Chromium did not show the workspace');
+    return { paintMs, ...memory };
   } finally {
     await stopTree(child);
   }
 }
 
-function report(subject, runs) {
+async function pageSession(send, webUrl) {
+  const { targetInfos } = await send('Target.getTargets');
+  const page = targetInfos.find((t) => t.type === 'page' && (webUrl === undefined || t.url.startsWith(webUrl)));
+  if (!page) return undefined;
+  const { sessionId } = await send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
+  return sessionId;
+}
+
+// The web build keeps the user in local storage and the tokens in the tab's session storage.
+async function openSignedIn(send, webUrl, session, deadline) {
+  let sessionId;
+  while (!(sessionId = await pageSession(send))) {
+    if (Date.now() > deadline) throw new Error('Chromium opened no page in time');
+    await sleep(50);
+  }
+  const tokens = JSON.stringify({ accessToken: session.accessToken, refreshToken: session.refreshToken });
+  const seed = `if (location.href.startsWith(${JSON.stringify(webUrl)})) {
+      localStorage.setItem('vexa:user', ${JSON.stringify(session.userText)});
+      sessionStorage.setItem('vexa:tab-session', ${JSON.stringify(tokens)});
+    }`;
+  await send('Page.enable', {}, sessionId);
+  await send('Page.addScriptToEvaluateOnNewDocument', { source: seed }, sessionId);
+  await send('Page.navigate', { url: webUrl }, sessionId);
+  // Attached until the page has painted: the script goes with the session that added it.
+  return sessionId;
+}
+
+async function showsGuestWorkspace(send, webUrl) {
+  const sessionId = await pageSession(send, webUrl);
+  if (!sessionId) return false;
+  const { result } = await send(
+    'Runtime.evaluate',
+    { expression: `document.querySelector('[data-testid="guest-banner"]') !== null`, returnByValue: true },
+    sessionId,
+  );
+  return result.value === true;
+}
+
+function report(subject, runs, workspace) {
   const row = (metric, value, unit) => process.stdout.write(`${subject}\t${metric}\t${value}\t${unit}\n`);
   row('first_paint_median', Math.round(median(runs.map((r) => r.paintMs))), 'ms');
   row('first_paint_min', Math.round(Math.min(...runs.map((r) => r.paintMs))), 'ms');
   row('rss_tree_median', median(runs.map((r) => r.rssMiB)).toFixed(1), 'MiB');
   row('pss_tree_median', median(runs.map((r) => r.pssMiB)).toFixed(1), 'MiB');
   row('processes', median(runs.map((r) => r.processes)), 'count');
+  row('workspace_rss_tree_median', median(workspace.map((r) => r.rssMiB)).toFixed(1), 'MiB');
+  row('workspace_pss_tree_median', median(workspace.map((r) => r.pssMiB)).toFixed(1), 'MiB');
+}
+
+// The same starts, interleaved, so that a slower moment of the machine affects both alike.
+async function measureBoth(what, server, homes, withSession) {
+  const host = [];
+  const chromium = [];
+  for (let i = 0; i < REPETITIONS; i += 1) {
+    host.push(await measureHost(homes.host, withSession ? await guestSession() : undefined));
+    log(`${what}: host run ${i + 1}: ${Math.round(host.at(-1).paintMs)} ms, PSS ${host.at(-1).pssMiB.toFixed(1)} MiB`);
+    chromium.push(
+      await measureChromium(server.webUrl, homes.chromium, withSession ? await guestSession() : undefined),
+    );
+    log(
+      `${what}: chromium run ${i + 1}: ${Math.round(chromium.at(-1).paintMs)} ms, ` +
+        `PSS ${chromium.at(-1).pssMiB.toFixed(1)} MiB`,
+    );
+  }
+  return { host, chromium };
 }
 
 async function main() {
@@ -257,23 +354,19 @@ async function main() {
   }
   const server = await startServer();
   log(`backend on 127.0.0.1:3001, web build on ${server.webUrl}`);
-  const hostHome = freshHome();
-  const chromiumHome = freshHome();
+  // A home per subject and screen: the sign-in screen's profile never holds a signed-in user's data.
+  const signIn = { host: freshHome(), chromium: freshHome() };
+  const workspace = { host: freshHome(), chromium: freshHome() };
   try {
-    await measureHost(hostHome);
-    await measureChromium(server.webUrl, chromiumHome);
+    await measureHost(signIn.host);
+    await measureChromium(server.webUrl, signIn.chromium);
+    await measureHost(workspace.host, await guestSession());
+    await measureChromium(server.webUrl, workspace.chromium, await guestSession());
     log('warm-up starts done');
-    const host = [];
-    const chromium = [];
-    // Interleaved, so that a slower moment of the machine affects both alike.
-    for (let i = 0; i < REPETITIONS; i += 1) {
-      host.push(await measureHost(hostHome));
-      log(`host run ${i + 1}: ${Math.round(host.at(-1).paintMs)} ms, PSS ${host.at(-1).pssMiB.toFixed(1)} MiB`);
-      chromium.push(await measureChromium(server.webUrl, chromiumHome));
-      log(`chromium run ${i + 1}: ${Math.round(chromium.at(-1).paintMs)} ms, PSS ${chromium.at(-1).pssMiB.toFixed(1)} MiB`);
-    }
-    report('vexa-terminal', host);
-    report('chromium-app', chromium);
+    const first = await measureBoth('sign-in screen', server, signIn, false);
+    const signedIn = await measureBoth('workspace', server, workspace, true);
+    report('vexa-terminal', first.host, signedIn.host);
+    report('chromium-app', first.chromium, signedIn.chromium);
     process.stdout.write(`vexa-terminal\texecutable_size\t${(statSync(HOST).size / 1048576).toFixed(2)}\tMiB\n`);
     const chromiumBinary = '/usr/lib/chromium/chromium';
     if (existsSync(chromiumBinary)) {
@@ -281,7 +374,9 @@ async function main() {
     }
   } finally {
     await server.stop();
-    for (const { home } of [hostHome, chromiumHome]) rmSync(home, { recursive: true, force: true });
+    for (const { home } of [signIn.host, signIn.chromium, workspace.host, workspace.chromium]) {
+      rmSync(home, { recursive: true, force: true });
+    }
   }
 }
 

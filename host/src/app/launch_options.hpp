@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@ namespace vexa::host::app {
 struct LaunchOptions {
   // Set when WebKitWebDriver started this process to drive it (see allows_automation).
   bool automation_requested = false;
+  // The value of `--rendering=VALUE` (auto, hardware or software), checked where the rendering path is chosen.
+  std::optional<std::string> rendering;
   // Deep-link URLs handed over on the command line.
   std::vector<std::string> urls;
   // Arguments this host does not know; reported, never acted on.

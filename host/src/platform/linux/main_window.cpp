@@ -5,6 +5,7 @@
 
 #include "config/app_info.hpp"
 #include "i18n/texts.hpp"
+#include "platform/linux/web_view_tuning.hpp"
 #include "security/navigation.hpp"
 
 namespace vexa::host::platform {
@@ -56,7 +57,8 @@ GtkWidget* window_controls(int strip_height, GMenuModel* menu) {
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, WebKitUserContentManager* content,
-                       GMenuModel* menu, bool controlled_by_automation, bool developer_tools) {
+                       GMenuModel* menu, RenderingPath rendering, bool controlled_by_automation,
+                       bool developer_tools) {
   const auto& cfg = config::kMainWindow;
   window_ = GTK_WINDOW(gtk_application_window_new(app));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), FALSE);
@@ -73,6 +75,8 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, WebKitUse
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  apply_rendering_path(settings, rendering);
+  switch_off_unused_features(settings);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&MainWindow::on_button_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
 

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/linux/rendering_path.hpp"
+
 namespace vexa::host::platform {
 
 // The single window "main": a web view filling the whole window, the page drawing its own title strip, and
@@ -12,7 +14,7 @@ namespace vexa::host::platform {
 class MainWindow {
  public:
   MainWindow(GtkApplication* app, WebKitWebContext* context, WebKitUserContentManager* content,
-             GMenuModel* menu, bool controlled_by_automation, bool developer_tools);
+             GMenuModel* menu, RenderingPath rendering, bool controlled_by_automation, bool developer_tools);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 

@@ -3,13 +3,17 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
+#include "app/launch_options.hpp"
 #include "config/app_info.hpp"
 #include "i18n/texts.hpp"
 #include "platform/linux/apple_auth_unavailable.hpp"
+#include "platform/linux/graphics_probe.hpp"
 #include "platform/linux/main_thread.hpp"
+#include "platform/linux/web_view_tuning.hpp"
 #include "plugins/app/core_plugin.hpp"
 #include "plugins/apple_signin/auth_platform.hpp"
 #include "vexa/common/version.hpp"
@@ -92,11 +96,8 @@ void Shell::start() {
   started_ = true;
   plugins::apple_signin::install_platform(std::make_shared<AppleAuthUnavailable>());
 
-  WebKitWebsiteDataManager* data_manager =
-      webkit_website_data_manager_new("base-data-directory", under(g_get_user_data_dir(), "webview").c_str(),
-                                      "base-cache-directory", under(g_get_user_cache_dir()).c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
-  g_object_unref(data_manager);
+  choose_rendering_path();
+  web_context_ = create_web_context(under(g_get_user_data_dir(), "webview"), under(g_get_user_cache_dir()));
   scheme_.register_on(web_context_);
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
@@ -104,7 +105,7 @@ void Shell::start() {
   }
 
   runtime_ = std::make_unique<app::HostRuntime>(context_, launch_, &post_to_main, webkit_version());
-  windows_ = std::make_unique<WindowController>(web_context_, automation_, context_.deployment);
+  windows_ = std::make_unique<WindowController>(web_context_, rendering_, automation_, context_.deployment);
   runtime_->set_platform(windows_.get(), &opener_);
 
   // The shell's own commands, then the plugins in their registration order.
@@ -128,6 +129,19 @@ void Shell::start() {
   g_unix_signal_add(SIGTERM, quit, app_);
 }
 
+// Decided once per run, before the web context exists, from what the machine offers unless overridden.
+void Shell::choose_rendering_path() {
+  const ResolvedRequest request = resolve_rendering_request(app::parse_launch_options(launch_.arguments).rendering,
+                                                            std::getenv(kRenderingEnvironment));
+  for (const auto& problem : request.problems) std::fprintf(stderr, "vexa-terminal: %s\n", problem.c_str());
+  const GraphicsFacts facts = request.request == RenderingRequest::automatic
+                                  ? probe_graphics("/sys/class/drm", "/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))
+                                  : GraphicsFacts{};
+  const RenderingDecision decision = decide_rendering(facts, request.request, request.source);
+  rendering_ = decision.path;
+  std::fprintf(stderr, "%s\n", rendering_log_line(decision).c_str());
+}
+
 int Shell::on_command_line(GApplication*, GApplicationCommandLine* line, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   if (shell->failed_) return 1;
@@ -149,7 +163,7 @@ void Shell::open_main_window() {
   if (window_) return;
   channel_ = std::make_unique<ChannelBinding>(runtime_->router(), runtime_->events());
   WebKitUserContentManager* content = channel_->content_manager(runtime_->page_scripts());
-  window_ = std::make_unique<MainWindow>(app_, web_context_, content, menu_.model(), automation_,
+  window_ = std::make_unique<MainWindow>(app_, web_context_, content, menu_.model(), rendering_, automation_,
                                          context_.deployment.development_build);
   channel_->attach_view(window_->view());
   windows_->set_main(window_.get());

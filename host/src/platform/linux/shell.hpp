@@ -4,6 +4,8 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/builder.hpp"
 #include "app/context.hpp"
@@ -12,6 +14,7 @@
 #include "platform/linux/app_menu.hpp"
 #include "platform/linux/channel_binding.hpp"
 #include "platform/linux/main_window.hpp"
+#include "platform/linux/rendering_path.hpp"
 #include "platform/linux/scheme_handler.hpp"
 #include "platform/linux/system_opener.hpp"
 #include "platform/linux/window_controller.hpp"
@@ -40,6 +43,7 @@ class Shell : public app::Shell {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   void start();
+  void choose_rendering_path();
   void open_main_window();
   void on_menu_item(const menu::MenuItem& item);
   void fail(const std::string& message);
@@ -48,6 +52,7 @@ class Shell : public app::Shell {
   app::Builder& builder_;
   app::LaunchInfo launch_;
   bool automation_;
+  RenderingPath rendering_ = RenderingPath::no_compositing;
   bool failed_ = false;
   bool started_ = false;
   bool painted_logged_ = false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/linux/web_view_tuning.hpp"
+
 namespace vexa::host::platform {
 
 namespace {
@@ -50,9 +52,10 @@ GdkWindowEdge gdk_edge(plugins::ResizeEdge edge) {
 
 }  // namespace
 
-WindowController::WindowController(WebKitWebContext* context, bool automation,
+WindowController::WindowController(WebKitWebContext* context, RenderingPath rendering, bool automation,
                                    const config::Deployment& deployment)
     : context_(context),
+      rendering_(rendering),
       automation_(automation),
       developer_tools_(deployment.development_build),
       sign_in_(security::sign_in_navigation(deployment)) {}
@@ -244,6 +247,7 @@ Status WindowController::create_webview_window(const plugins::WebviewWindowOptio
                                    content, "is-controlled-by-automation", automation_, nullptr));
   g_object_unref(content);
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), FALSE);
+  apply_rendering_path(webkit_web_view_get_settings(view), rendering_);
   g_signal_connect(view, "decide-policy", G_CALLBACK(&WindowController::on_secondary_policy), this);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_set_data_full(G_OBJECT(window), "vexa-label", g_strdup(options.label.c_str()), g_free);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/linux/main_window.hpp"
+#include "platform/linux/rendering_path.hpp"
 #include "plugins/host_services.hpp"
 #include "security/navigation.hpp"
 
@@ -15,7 +16,8 @@ namespace vexa::host::platform {
 // The window commands on GTK: the main window and the secondary web view windows (no command channel).
 class WindowController : public plugins::WindowControl {
  public:
-  WindowController(WebKitWebContext* context, bool automation, const config::Deployment& deployment);
+  WindowController(WebKitWebContext* context, RenderingPath rendering, bool automation,
+                   const config::Deployment& deployment);
   ~WindowController() override;
   WindowController(const WindowController&) = delete;
   WindowController& operator=(const WindowController&) = delete;
@@ -52,6 +54,7 @@ class WindowController : public plugins::WindowControl {
                                       WebKitPolicyDecisionType type, gpointer self);
 
   WebKitWebContext* context_;
+  RenderingPath rendering_;
   bool automation_;
   bool developer_tools_;
   security::SignInNavigation sign_in_;
