@@ -7,3 +7,4 @@ export { createSingleFlight, type SingleFlight } from './data/singleFlight';
 export { useMarketConfigStore, DEFAULT_MARKET_CONFIG } from './data/marketConfig';
 export { displayTicker, equityLabel, equityHeadline, nameRegionalStocks } from './data/displayNames';
 export { marketData } from './data/client';
+export { MARKET_WIDGET_VIEWS, DASHBOARD_TOP_VIEW, DASHBOARD_STATUS_VIEW, type MarketWidgetProps } from './views/registry';

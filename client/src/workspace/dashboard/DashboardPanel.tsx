@@ -27,6 +27,7 @@ import { COLUMNS, ROW_HEIGHT, WIDTH_CLASSES, type LayoutItem, type LayoutSet, ty
 import { acknowledge, isWidgetNew, readAcknowledged } from './newBadge';
 import { WidgetFrame, DRAG_HANDLE_CLASS } from './WidgetFrame';
 import { widgetDefinition } from './widgetRegistry';
+import './marketBodies';
 
 const MARGIN: [number, number] = platformFlags.isTouch ? [6, 6] : [4, 4];
 const PADDING: [number, number] = platformFlags.isTouch ? [8, 6] : [6, 4];

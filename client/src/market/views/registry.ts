@@ -1,0 +1,17 @@
+// The market views the Dashboard shows, each loaded on first use as a chunk of its own: the
+// content of the market widgets, and the strip, tape and update time of the panel itself.
+import type { ComponentType } from 'react';
+import { lazyView } from './lazyView';
+
+export interface MarketWidgetProps {
+  widgetId: string;
+  title: string;
+}
+
+export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps>> = {
+  'global-markets': lazyView(() => import('../hours/GlobalMarketsWidget')),
+  'tv-widgets': lazyView(() => import('../heatmaps/MarketMapsWidget')),
+};
+
+export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));
+export const DASHBOARD_STATUS_VIEW = lazyView(() => import('../dashboard/DashboardStatus'));

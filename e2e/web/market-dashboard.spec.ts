@@ -1,0 +1,111 @@
+import { expect, test, type Page } from '@playwright/test';
+
+// The Dashboard as a live market screen against the real server: the market-hours strip, the ticker
+// tape and the polling that stops while the window is hidden.
+
+async function enterAsGuest(page: Page) {
+  await page.goto('/');
+  await page.getByRole('button', { name: 'Continue as guest' }).click();
+  await expect(page.getByTestId('workspace-frame')).toBeVisible();
+}
+
+/** Makes the page report itself hidden (or shown again), as when the window is minimised. */
+async function setHidden(page: Page, hidden: boolean) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (value ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test.describe('dashboard market screen', () => {
+  test('the strip shows four regions whose countdowns tick', async ({ page }) => {
+    await enterAsGuest(page);
+    const strip = page.getByTestId('market-hours-strip');
+    for (const code of ['US', 'EU', 'AS', 'LA']) await expect(strip.getByTestId(`strip-region-${code}`)).toBeVisible();
+    await expect(strip).toContainText(/(closes|opens) (now|\d+m|\d+h \d\dm|\d+d \d+h)/);
+    // The countdown follows a clock of one second; the Global Markets widget shows exchange clocks.
+    const clock = page.getByTestId('widget-global-markets');
+    await clock.getByTestId('gm-region-EU').getByRole('button', { name: /EU/ }).click();
+    const firstClock = await clock.locator('.mkt-gm__exchange .mkt-mono').first().textContent();
+    await expect.poll(() => clock.locator('.mkt-gm__exchange .mkt-mono').first().textContent()).not.toBe(firstClock);
+    expect(firstClock).toMatch(/^\d\d:\d\d:\d\d$/);
+  });
+
+  test('the visible regions persist and the last one cannot be unticked', async ({ page }) => {
+    await enterAsGuest(page);
+    await page.getByRole('button', { name: 'Visible markets' }).click();
+    const menu = page.getByRole('menu');
+    for (const code of ['US', 'AS', 'LA']) await menu.getByRole('checkbox', { name: new RegExp(`^${code} `) }).uncheck();
+    await expect(menu.getByRole('checkbox', { name: /^EU / })).toBeDisabled();
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('strip-region-US')).toHaveCount(0);
+    expect(await page.evaluate(() => localStorage.getItem('vexa.market-status-bar.regions'))).toBe('["EU"]');
+    await page.reload();
+    await expect(page.getByTestId('strip-region-EU')).toBeVisible();
+    await expect(page.getByTestId('strip-region-LA')).toHaveCount(0);
+  });
+
+  test('the tape moves, a changed price flashes, and a click opens the asset', async ({ page }) => {
+    test.setTimeout(150_000);
+    await enterAsGuest(page);
+    const tape = page.getByTestId('ticker-tape');
+    await expect(tape.locator('[data-symbol="BTC"]').first()).toBeVisible();
+    await expect(tape).toContainText('10Y');
+    const offset = () => tape.locator('.mkt-tape__track').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41);
+    const before = await offset();
+    await expect.poll(offset).toBeLessThan(before - 5);
+    // Prices move once a market minute; the 15 s price poll brings the change and the item flashes.
+    await expect(tape.locator('[data-flash]').first()).toBeAttached({ timeout: 120_000 });
+
+    await tape.locator('[data-symbol="SPY"]').first().click();
+    await expect(page.getByTestId('tab-STOCK-SPY')).toBeVisible();
+  });
+
+  test('a hidden page sends no requests and showing it resumes the polling', async ({ page }) => {
+    await page.clock.install();
+    await enterAsGuest(page);
+    await expect(page.getByTestId('ticker-tape').locator('[data-symbol]').first()).toBeAttached();
+    const requests: string[] = [];
+    page.on('request', (r) => {
+      const path = new URL(r.url()).pathname;
+      if (path.startsWith('/dashboard/') || path.startsWith('/heatmap/sector') || path.startsWith('/movers/')) requests.push(path);
+    });
+    await setHidden(page, true);
+    await page.clock.runFor(200_000);
+    expect(requests).toEqual([]);
+    await setHidden(page, false);
+    await page.clock.runFor(15_000);
+    await expect.poll(() => requests).toContain('/dashboard/prices');
+  });
+
+  test('the heatmap draws S&P 500 tiles by cap and change and a tile opens its asset', async ({ page }) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await enterAsGuest(page);
+    await page.evaluate(() => document.querySelector('[data-widget-id="tv-widgets"]')?.scrollIntoView());
+    const maps = page.getByTestId('market-maps');
+    const tiles = maps.getByTestId('heatmap-tiles').locator('.mkt-tile');
+    await expect.poll(() => tiles.count()).toBeGreaterThan(100);
+    // Apple's and Microsoft's tiles are among the largest; a smaller company's is smaller.
+    const area = async (symbol: string) => {
+      const box = await maps.locator(`.mkt-tile[data-symbol="${symbol}"]`).boundingBox();
+      return box ? box.width * box.height : 0;
+    };
+    expect(await area('MSFT')).toBeGreaterThan(5 * (await area('HAS')));
+    const fill = await maps.locator('.mkt-tile[data-symbol="AAPL"]').evaluate((el) => getComputedStyle(el).backgroundColor);
+    expect(fill).toMatch(/^rgb\(/);
+    await maps.locator('.mkt-tile[data-symbol="MSFT"]').click();
+    await expect(page.getByTestId('tab-STOCK-MSFT')).toBeVisible();
+  });
+
+  test('the crypto tab reads "Top 100 by market cap" and opens a coin in its -USD form', async ({ page }) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await enterAsGuest(page);
+    await page.evaluate(() => document.querySelector('[data-widget-id="tv-widgets"]')?.scrollIntoView());
+    const maps = page.getByTestId('market-maps');
+    await maps.getByRole('tab', { name: 'Crypto Heatmap' }).click();
+    await expect(maps.getByTestId('crypto-heatmap')).toContainText('Top 100 by market cap');
+    await maps.locator('.mkt-tile[data-symbol="BTCUSD"]').click();
+    await expect(page.getByTestId('tab-CRYPTO-BTC-USD')).toBeVisible();
+  });
+});
