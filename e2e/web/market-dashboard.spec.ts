@@ -108,4 +108,39 @@ test.describe('dashboard market screen', () => {
     await maps.locator('.mkt-tile[data-symbol="BTCUSD"]').click();
     await expect(page.getByTestId('tab-CRYPTO-BTC-USD')).toBeVisible();
   });
+
+  test('the overview widgets show the market and open what is pressed', async ({ page }) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await enterAsGuest(page);
+    const indices = page.getByTestId('indices-widget');
+    await expect(indices.getByTestId('vix-gauge')).toContainText(/VIX\/VIX3M: \d\.\d\d (Contango|Backwardation|Flat)/);
+    await expect(indices.locator('[data-symbol="SPY"]')).toContainText('SPY · S&P 500 ETF');
+    await expect(page.getByTestId('breadth-widget')).toContainText(/A\/D Ratio \d+\.\d\d/);
+    await expect(page.getByTestId('sectors-widget')).toContainText('1D ▼');
+    const yields = page.getByTestId('yields-widget');
+    await expect(yields).toContainText('10Y-2Y Spread');
+    await expect(yields.getByTestId('freshness-stamp')).toBeVisible();
+    await page.getByTestId('stocks-widget').getByRole('tab', { name: 'LATAM' }).click();
+    await expect(page.getByTestId('stocks-widget').locator('[data-symbol="PETR4.SA"]')).toContainText('Petrobras');
+    await page.getByTestId('commodities-forex-widget').locator('[data-symbol="USDJPY"]').click();
+    await expect(page.getByTestId('tab-FOREX-USDJPY')).toBeVisible();
+  });
+
+  test('movers with IBEX and no 52-week list show the daily fallback; a 429 shows the rate-limit text', async ({ page }) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    // The simulated market decides whether IBEX has 52-week extremes today; this answer pins the empty case.
+    await page.route(/\/movers\/52w-extremes\?.*exchange=IBEX/, (route) =>
+      route.fulfill({ json: { count: 0, data: [], type: 'highs', lookback_days: 252 } }),
+    );
+    await page.route(/\/movers\/unusual-volume/, (route) => route.fulfill({ status: 429, json: { error: 'Too many requests', code: 'rate_limited' } }));
+    await enterAsGuest(page);
+    const movers = page.getByTestId('movers-widget');
+    await movers.getByRole('tab', { name: '52w Hi/Lo' }).click();
+    await movers.getByLabel('Exchange').selectOption('IBEX');
+    await expect(movers.getByTestId('movers-fallback')).toHaveText('No 52w extremes for this exchange. Showing daily gainers.');
+    await expect(movers.locator('tbody tr').first()).toBeVisible();
+    await expect(movers.locator('thead')).not.toContainText('Δ from extreme');
+    await movers.getByRole('tab', { name: 'Unusual Vol' }).click();
+    await expect(movers).toContainText('Movers is temporarily rate-limited. It will retry automatically.');
+  });
 });

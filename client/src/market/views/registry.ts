@@ -11,6 +11,14 @@ export interface MarketWidgetProps {
 export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps>> = {
   'global-markets': lazyView(() => import('../hours/GlobalMarketsWidget')),
   'tv-widgets': lazyView(() => import('../heatmaps/MarketMapsWidget')),
+  indices: lazyView(() => import('../widgets/IndicesWidget')),
+  stocks: lazyView(() => import('../widgets/TopStocksWidget')),
+  'commodities-forex': lazyView(() => import('../widgets/CommoditiesForexWidget')),
+  crypto: lazyView(() => import('../widgets/CryptoWidget')),
+  movers: lazyView(() => import('../movers/MoversWidget')),
+  sectors: lazyView(() => import('../widgets/SectorRotationWidget')),
+  'market-breadth': lazyView(() => import('../widgets/MarketBreadthWidget')),
+  'treasury-yields': lazyView(() => import('../widgets/TreasuryYieldsWidget')),
 };
 
 export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));
