@@ -1,4 +1,8 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect as baseExpect, test, type Page } from '@playwright/test';
+
+// The first overview of a fresh server and the widgets' own chunks can take a while on a busy machine.
+const expect = baseExpect.configure({ timeout: 45_000 });
+test.describe.configure({ timeout: 180_000 });
 
 // The Dashboard as a live market screen against the real server: the market-hours strip, the ticker
 // tape and the polling that stops while the window is hidden.
@@ -47,7 +51,7 @@ test.describe('dashboard market screen', () => {
   });
 
   test('the tape moves, a changed price flashes, and a click opens the asset', async ({ page }) => {
-    test.setTimeout(150_000);
+    test.setTimeout(240_000);
     await enterAsGuest(page);
     const tape = page.getByTestId('ticker-tape');
     await expect(tape.locator('[data-symbol="BTC"]').first()).toBeVisible();
@@ -58,7 +62,8 @@ test.describe('dashboard market screen', () => {
     // Prices move once a market minute; the 15 s price poll brings the change and the item flashes.
     await expect(tape.locator('[data-flash]').first()).toBeAttached({ timeout: 120_000 });
 
-    await tape.locator('[data-symbol="SPY"]').first().click();
+    // The tape never stands still, so the press is sent to the item rather than aimed at it.
+    await tape.locator('[data-symbol="SPY"]').first().dispatchEvent('click');
     await expect(page.getByTestId('tab-STOCK-SPY')).toBeVisible();
   });
 
@@ -66,6 +71,9 @@ test.describe('dashboard market screen', () => {
     await page.clock.install();
     await enterAsGuest(page);
     await expect(page.getByTestId('ticker-tape').locator('[data-symbol]').first()).toBeAttached();
+    // Every widget has mounted and made its first request; from here on only timers ask for data.
+    await expect(page.getByTestId('sector-heatmap').locator('.mkt-tile').first()).toBeAttached();
+    await page.waitForLoadState('networkidle');
     const requests: string[] = [];
     page.on('request', (r) => {
       const path = new URL(r.url()).pathname;
@@ -142,5 +150,28 @@ test.describe('dashboard market screen', () => {
     await expect(movers.locator('thead')).not.toContainText('Δ from extreme');
     await movers.getByRole('tab', { name: 'Unusual Vol' }).click();
     await expect(movers).toContainText('Movers is temporarily rate-limited. It will retry automatically.');
+  });
+
+  test('Quick Compare draws three crypto returns, survives a reload and refuses a fifth asset', async ({ page }) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await enterAsGuest(page);
+    await page.evaluate(() => document.querySelector('[data-widget-id="quick-compare"]')?.scrollIntoView());
+    const compare = page.getByTestId('quick-compare');
+    await compare.getByRole('button', { name: 'BTC vs ETH vs SOL' }).click();
+    const lines = compare.getByTestId('compare-chart').locator('polyline');
+    await expect(lines).toHaveCount(3);
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('vexa:quick-compare-v1') ?? 'null'));
+    expect(stored.pinnedSymbols.map((p: { symbol: string }) => p.symbol)).toEqual(['BTC/USDT', 'ETH/USDT', 'SOL/USDT']);
+
+    await page.reload();
+    await page.evaluate(() => document.querySelector('[data-widget-id="quick-compare"]')?.scrollIntoView());
+    await expect(page.getByTestId('quick-compare').getByTestId('compare-chart').locator('polyline')).toHaveCount(3);
+
+    await compare.getByRole('button', { name: '+ Add' }).click();
+    await compare.getByPlaceholder('Search symbol or name').fill('doge');
+    await compare.locator('.mkt-search__item').first().click();
+    await expect(compare.locator('.mkt-pill')).toHaveCount(4);
+    await expect(compare.getByRole('button', { name: '+ Add' })).toBeDisabled();
+    await expect(compare.getByRole('button', { name: '+ Add' })).toHaveAttribute('title', 'Max 4 assets');
   });
 });

@@ -16,6 +16,7 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'commodities-forex': lazyView(() => import('../widgets/CommoditiesForexWidget')),
   crypto: lazyView(() => import('../widgets/CryptoWidget')),
   movers: lazyView(() => import('../movers/MoversWidget')),
+  'quick-compare': lazyView(() => import('../compare/QuickCompareWidget')),
   sectors: lazyView(() => import('../widgets/SectorRotationWidget')),
   'market-breadth': lazyView(() => import('../widgets/MarketBreadthWidget')),
   'treasury-yields': lazyView(() => import('../widgets/TreasuryYieldsWidget')),
