@@ -8,44 +8,50 @@ file(GLOB VEXA_MARKET_DATA_FILES CONFIGURE_DEPENDS "${VEXA_MARKET_DATA_DIR}/*.cs
 add_custom_command(
   OUTPUT "${VEXA_MARKET_EMBEDDED}"
   COMMAND ${CMAKE_COMMAND} -DDATA_DIR=${VEXA_MARKET_DATA_DIR} -DOUTPUT=${VEXA_MARKET_EMBEDDED}
-          -P ${VEXA_MARKET_ROOT}/src/market/embed_catalogue.cmake
-  DEPENDS ${VEXA_MARKET_DATA_FILES} ${VEXA_MARKET_ROOT}/src/market/embed_catalogue.cmake
+          -P ${VEXA_MARKET_ROOT}/src/market/catalogue/embed_catalogue.cmake
+  DEPENDS ${VEXA_MARKET_DATA_FILES} ${VEXA_MARKET_ROOT}/src/market/catalogue/embed_catalogue.cmake
   COMMENT "Embedding the market catalogue"
   VERBATIM)
 
+# Each layer includes only the ones above it.
 add_library(vexa_market STATIC
-  ${VEXA_MARKET_ROOT}/src/market/bars.cpp
-  ${VEXA_MARKET_ROOT}/src/market/catalogue.cpp
-  ${VEXA_MARKET_ROOT}/src/market/civil_time.cpp
-  ${VEXA_MARKET_ROOT}/src/market/clock.cpp
-  ${VEXA_MARKET_ROOT}/src/market/commodity.cpp
-  ${VEXA_MARKET_ROOT}/src/market/company.cpp
-  ${VEXA_MARKET_ROOT}/src/market/corporate.cpp
-  ${VEXA_MARKET_ROOT}/src/market/crypto.cpp
-  ${VEXA_MARKET_ROOT}/src/market/csv.cpp
-  ${VEXA_MARKET_ROOT}/src/market/dashboard.cpp
-  ${VEXA_MARKET_ROOT}/src/market/engine.cpp
-  ${VEXA_MARKET_ROOT}/src/market/events.cpp
-  ${VEXA_MARKET_ROOT}/src/market/flow.cpp
-  ${VEXA_MARKET_ROOT}/src/market/format.cpp
-  ${VEXA_MARKET_ROOT}/src/market/heatmaps.cpp
-  ${VEXA_MARKET_ROOT}/src/market/hours.cpp
-  ${VEXA_MARKET_ROOT}/src/market/model.cpp
-  ${VEXA_MARKET_ROOT}/src/market/movers.cpp
-  ${VEXA_MARKET_ROOT}/src/market/news.cpp
-  ${VEXA_MARKET_ROOT}/src/market/outlook.cpp
-  ${VEXA_MARKET_ROOT}/src/market/panels.cpp
-  ${VEXA_MARKET_ROOT}/src/market/quotes.cpp
-  ${VEXA_MARKET_ROOT}/src/market/route_support.cpp
-  ${VEXA_MARKET_ROOT}/src/market/routes.cpp
-  ${VEXA_MARKET_ROOT}/src/market/routes_feeds.cpp
-  ${VEXA_MARKET_ROOT}/src/market/routes_quotes.cpp
-  ${VEXA_MARKET_ROOT}/src/market/schedule.cpp
-  ${VEXA_MARKET_ROOT}/src/market/search.cpp
-  ${VEXA_MARKET_ROOT}/src/market/sectors.cpp
-  ${VEXA_MARKET_ROOT}/src/market/service.cpp
-  ${VEXA_MARKET_ROOT}/src/market/technicals.cpp
-  ${VEXA_MARKET_ROOT}/src/market/time_zone.cpp
+  # time: civil dates, time zones and the market clock
+  ${VEXA_MARKET_ROOT}/src/market/time/civil_time.cpp
+  ${VEXA_MARKET_ROOT}/src/market/time/clock.cpp
+  ${VEXA_MARKET_ROOT}/src/market/time/time_zone.cpp
+  # catalogue: the reference instruments, exchanges and their trading schedules
+  ${VEXA_MARKET_ROOT}/src/market/catalogue/catalogue.cpp
+  ${VEXA_MARKET_ROOT}/src/market/catalogue/csv.cpp
+  ${VEXA_MARKET_ROOT}/src/market/catalogue/schedule.cpp
+  ${VEXA_MARKET_ROOT}/src/market/catalogue/search.cpp
+  ${VEXA_MARKET_ROOT}/src/market/catalogue/sectors.cpp
+  # sim: the deterministic price engine and the service that holds it
+  ${VEXA_MARKET_ROOT}/src/market/sim/corporate.cpp
+  ${VEXA_MARKET_ROOT}/src/market/sim/engine.cpp
+  ${VEXA_MARKET_ROOT}/src/market/sim/model.cpp
+  ${VEXA_MARKET_ROOT}/src/market/sim/service.cpp
+  # data: what the views read, derived from the engine
+  ${VEXA_MARKET_ROOT}/src/market/data/bars.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/commodity.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/company.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/crypto.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/dashboard.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/events.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/flow.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/format.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/heatmaps.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/hours.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/movers.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/news.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/outlook.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/panels.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/quotes.cpp
+  ${VEXA_MARKET_ROOT}/src/market/data/technicals.cpp
+  # routes: the HTTP endpoints
+  ${VEXA_MARKET_ROOT}/src/market/routes/route_support.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/routes.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/routes_feeds.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/routes_quotes.cpp
   "${VEXA_MARKET_EMBEDDED}"
 )
 target_include_directories(vexa_market PUBLIC "${VEXA_MARKET_ROOT}/src")

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "market/clock.hpp"
+#include "market/time/clock.hpp"
 
 namespace vexa::server::config {
 namespace {

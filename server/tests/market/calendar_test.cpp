@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "market/catalogue.hpp"
-#include "market/civil_time.hpp"
-#include "market/corporate.hpp"
-#include "market/rng.hpp"
-#include "market/schedule.hpp"
-#include "market/time_zone.hpp"
+#include "market/catalogue/catalogue.hpp"
+#include "market/time/civil_time.hpp"
+#include "market/sim/corporate.hpp"
+#include "market/sim/rng.hpp"
+#include "market/catalogue/schedule.hpp"
+#include "market/time/time_zone.hpp"
 
 namespace vexa::server::market {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "market/catalogue.hpp"
-#include "market/embedded_catalogue.hpp"
+#include "market/catalogue/catalogue.hpp"
+#include "market/catalogue/embedded_catalogue.hpp"
 
 namespace vexa::server::market {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "market/clock.hpp"
+#include "market/time/clock.hpp"
 
 namespace vexa::server::market {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "market/catalogue.hpp"
-#include "market/engine.hpp"
+#include "market/catalogue/catalogue.hpp"
+#include "market/sim/engine.hpp"
 
 namespace vexa::server::market {
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "http/router.hpp"
-#include "market/outlook.hpp"
-#include "market/routes.hpp"
+#include "market/data/outlook.hpp"
+#include "market/routes/routes.hpp"
 
 namespace vexa::server::market {
 namespace {
