@@ -48,14 +48,15 @@ add_library(vexa_market STATIC
   ${VEXA_MARKET_ROOT}/src/market/data/quotes.cpp
   ${VEXA_MARKET_ROOT}/src/market/data/technicals.cpp
   # routes: the HTTP endpoints
-  ${VEXA_MARKET_ROOT}/src/market/routes/route_support.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/feeds.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/news.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/quotes.cpp
   ${VEXA_MARKET_ROOT}/src/market/routes/routes.cpp
-  ${VEXA_MARKET_ROOT}/src/market/routes/routes_feeds.cpp
-  ${VEXA_MARKET_ROOT}/src/market/routes/routes_quotes.cpp
+  ${VEXA_MARKET_ROOT}/src/market/routes/support.cpp
   "${VEXA_MARKET_EMBEDDED}"
 )
 target_include_directories(vexa_market PUBLIC "${VEXA_MARKET_ROOT}/src")
-# The handlers answer through the server's router and JSON helpers.
+# The handlers answer through the server's route table and JSON helpers.
 target_link_libraries(vexa_market PUBLIC vexa_server_core nlohmann_json::nlohmann_json)
 
 if(VEXA_BUILD_TESTS)

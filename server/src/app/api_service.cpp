@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "http/access_log.hpp"
 #include "http/json.hpp"
+#include "log/log.hpp"
 
 namespace vexa::server::app {
 
-ApiService::ApiService(http::CorsPolicy cors, std::size_t default_body_limit)
-    : cors_(std::move(cors)), default_body_limit_(default_body_limit) {}
+ApiService::ApiService(http::CorsPolicy cors, std::size_t default_body_limit,
+                       auth::Authenticator& authenticator)
+    : routes_(router_, authenticator), cors_(std::move(cors)), default_body_limit_(default_body_limit) {}
 
 std::size_t ApiService::body_limit(const http::Request& head) const {
   auto match = router_.match(head.method, head.path);
@@ -59,7 +60,7 @@ http::Response ApiService::dispatch(http::Request& request) {
   try {
     return (*match.handler)(request);
   } catch (const std::exception& e) {
-    http::log_line(std::string("handler error on ") + request.method + " " + request.path + ": " + e.what());
+    log::write(std::string("handler error on ") + request.method + " " + request.path + ": " + e.what());
     return refuse(request, 500);
   }
 }

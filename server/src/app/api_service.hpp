@@ -2,18 +2,21 @@
 
 #include <cstddef>
 
+#include "api/route_table.hpp"
+#include "auth/authenticator.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 
 namespace vexa::server::app {
 
-// The JSON API: routing, cross-origin answers and error bodies around the registered handlers.
+// The JSON API: routing, the access check (through the route table), cross-origin answers and error bodies
+// around the registered handlers.
 class ApiService final : public http::Service {
  public:
-  ApiService(http::CorsPolicy cors, std::size_t default_body_limit);
+  ApiService(http::CorsPolicy cors, std::size_t default_body_limit, auth::Authenticator& authenticator);
 
-  http::Router& router() { return router_; }
+  api::RouteTable& routes() { return routes_; }
   const http::CorsPolicy& cors() const { return cors_; }
 
   std::size_t body_limit(const http::Request& head) const override;
@@ -25,6 +28,7 @@ class ApiService final : public http::Service {
 
  private:
   http::Router router_;
+  api::RouteTable routes_;
   http::CorsPolicy cors_;
   std::size_t default_body_limit_;
 };

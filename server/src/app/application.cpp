@@ -13,21 +13,19 @@
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
 #include "appconfig/routes.hpp"
-#include "auth/guard.hpp"
-#include "auth/account_routes.hpp"
 #include "auth/accounts.hpp"
-#include "auth/dev_sign_in.hpp"
 #include "auth/identity_providers.hpp"
 #include "auth/provider_routes.hpp"
+#include "auth/routes.hpp"
 #include "auth/sign_in_polls.hpp"
 #include "auth/sqlite_account_store.hpp"
-#include "dev/dev_routes.hpp"
-#include "http/access_log.hpp"
+#include "dev/routes.hpp"
 #include "http/json.hpp"
 #include "http/server.hpp"
+#include "log/log.hpp"
 #include "market/routes/routes.hpp"
 #include "market/sim/service.hpp"
-#include "status/status.hpp"
+#include "status/routes.hpp"
 #include "storage/migrations.hpp"
 #include "storage/sqlite.hpp"
 #include "telemetry/routes.hpp"
@@ -69,7 +67,7 @@ bool private_directory(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    http::log_line("cannot create " + dir.string() + ": " + ec.message());
+    log::write("cannot create " + dir.string() + ": " + ec.message());
     return false;
   }
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -87,7 +85,7 @@ int run(const config::Config& config, std::ostream& announce) {
   if (!private_directory(config.data_dir) || !private_directory(config.data_dir / "keys")) return 1;
   std::error_code ec;
   if (config.web_root && !fs::is_directory(*config.web_root, ec)) {
-    http::log_line("the web root is not a directory: " + config.web_root->string());
+    log::write("the web root is not a directory: " + config.web_root->string());
     return 1;
   }
 
@@ -97,12 +95,12 @@ int run(const config::Config& config, std::ostream& announce) {
     auto connection = db->acquire();
     storage::migrate(*connection);
   } catch (const storage::StorageError& e) {
-    http::log_line(std::string("cannot open the database: ") + e.what());
+    log::write(std::string("cannot open the database: ") + e.what());
     return 1;
   }
   auto signing_key = auth::load_or_create_key(config.data_dir / "keys" / "access-token.key");
   if (!signing_key) {
-    http::log_line(signing_key.error().message);
+    log::write(signing_key.error().message);
     return 1;
   }
 
@@ -120,7 +118,7 @@ int run(const config::Config& config, std::ostream& announce) {
   if (config.dev) {
     auto identity_key = auth::load_or_create_key(config.data_dir / "keys" / "local-identity.key");
     if (!identity_key) {
-      http::log_line(identity_key.error().message);
+      log::write(identity_key.error().message);
       return 1;
     }
     local_issuer = std::make_unique<auth::LocalIdentityIssuer>(*identity_key, clock);
@@ -139,12 +137,12 @@ int run(const config::Config& config, std::ostream& announce) {
   // The simulated market loads its catalogue once; it must outlive the server's connections.
   auto market_clock = market::parse_clock(config.clock);
   if (!market_clock) {
-    http::log_line("--clock: " + market_clock.error().message);
+    log::write("--clock: " + market_clock.error().message);
     return 1;
   }
   auto created_market = market::MarketService::create(*market_clock);
   if (!created_market) {
-    http::log_line("cannot load the market catalogue: " + created_market.error().message);
+    log::write("cannot load the market catalogue: " + created_market.error().message);
     return 1;
   }
   std::unique_ptr<market::MarketService> market = std::move(*created_market);
@@ -166,48 +164,38 @@ int run(const config::Config& config, std::ostream& announce) {
   if (site) {
     auto bound = server.listen("web", config.host, config.web_port, *site);
     if (!bound) {
-      http::log_line(bound.error().message);
+      log::write(bound.error().message);
       return 1;
     }
     web_port = *bound;
     for (auto& o : web_origins(config.host, *web_port)) origins.push_back(o);
   }
-  api = std::make_unique<ApiService>(http::CorsPolicy(origins), config.max_body);
+  api = std::make_unique<ApiService>(http::CorsPolicy(origins), config.max_body, accounts);
   auto api_port = server.listen("api", config.host, config.port, *api);
   if (!api_port) {
-    http::log_line(api_port.error().message);
+    log::write(api_port.error().message);
     return 1;
   }
   std::string public_url =
       config.public_url.value_or("http://" + url_host(config.host) + ":" + std::to_string(*api_port));
 
-  http::Router& router = api->router();
-  router.add("GET", "/health", [](http::Request&) {
-    return http::json_response(200, http::Json{{"ok", true}, {"version", VEXA_VERSION}});
-  });
-  auth::add_account_routes(router, accounts, config.access_token_lifetime, public_url);
+  auto& routes = api->routes();
   ApiService* api_ptr = api.get();
   provider_sign_in = std::make_unique<auth::ProviderSignIn>(
       accounts, polls, *google, *apple,
       [api_ptr](std::string_view origin) { return api_ptr->cors().allows(origin); },
       config.access_token_lifetime);
-  provider_sign_in->add_routes(router);
-  appconfig::add_routes(router, app_settings, dismissals, accounts, clock);
-  updates::add_routes(router, releases, public_url);
-  telemetry::add_routes(router, telemetry_store, accounts, clock, config.data_dir / "attribution-links.json");
-  // Market data is for signed-in callers (guests included); the status page's own probes are internal.
-  market::register_market_routes(router, *market, [&accounts](http::Request& request) -> std::optional<http::Response> {
-    if (request.remote_address == "status-probe") return std::nullopt;
-    auto who = auth::require_principal(accounts, request);
-    if (auto* refused = std::get_if<http::Refusal>(&who)) return std::move(refused->response);
-    return std::nullopt;
-  });
+  auth::add_routes(routes, accounts, *provider_sign_in, local_issuer.get(), config.access_token_lifetime,
+                   public_url);
+  appconfig::add_routes(routes, app_settings, dismissals, clock);
+  updates::add_routes(routes, releases, public_url);
+  telemetry::add_routes(routes, telemetry_store, clock, config.data_dir / "attribution-links.json");
+  market::add_routes(routes, *market);
   market->start_warm_up();
-  status::add_routes(router, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
+  status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
-    auth::add_dev_sign_in_routes(router, *local_issuer);
-    dev::add_routes(router, [&server] { return server.stats(); });
-    http::log_line("development build: local sign-in pages and /dev routes are on");
+    dev::add_routes(routes, [&server] { return server.stats(); });
+    log::write("development build: local sign-in pages and /dev routes are on");
   }
 
   announce << "vexa-server listening on http://" << url_host(config.host) << ":" << *api_port << std::endl;
@@ -215,7 +203,7 @@ int run(const config::Config& config, std::ostream& announce) {
     announce << "vexa-server web build on http://" << url_host(config.host) << ":" << *web_port << std::endl;
 
   server.run();
-  http::log_line("vexa-server stopped");
+  log::write("vexa-server stopped");
   return 0;
 }
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <system_error>
 
-#include "http/access_log.hpp"
+#include "log/log.hpp"
 #include "util/files.hpp"
 #include "vexa/common/version.hpp"
 
@@ -110,11 +110,11 @@ Json SettingsFile::current() {
   auto text = util::read_file(file_);
   Json parsed = text ? Json::parse(*text, nullptr, false) : Json();
   if (parsed.is_discarded() || !text) {
-    http::log_line("app configuration " + file_.string() + " is not valid JSON; ignoring it");
+    log::write("app configuration " + file_.string() + " is not valid JSON; ignoring it");
     return settings_;
   }
   if (auto problem = settings_problem(parsed); !problem.empty()) {
-    http::log_line("app configuration " + file_.string() + ": " + problem + "; ignoring it");
+    log::write("app configuration " + file_.string() + ": " + problem + "; ignoring it");
     return settings_;
   }
   settings_ = std::move(parsed);

@@ -1,6 +1,5 @@
 #include "appconfig/routes.hpp"
 
-#include "auth/guard.hpp"
 #include "http/json.hpp"
 
 namespace vexa::server::appconfig {
@@ -18,51 +17,49 @@ bool plain_id(std::string_view id, std::size_t max) {
 }
 
 // "device:<id>" and "user:<id>" for whoever is asking; nothing when the request names neither.
-std::vector<std::string> askers(const http::Request& request,
-                                const std::optional<auth::Principal>& principal) {
+std::vector<std::string> askers(const http::Request& request, const api::Caller& caller) {
   std::vector<std::string> out;
   if (auto device = request.headers.get("X-Device-Id")) out.push_back("device:" + std::string(*device));
-  if (principal) out.push_back("user:" + principal->user.id);
+  if (caller.signed_in()) out.push_back("user:" + caller.user_id());
   return out;
 }
 
 }  // namespace
 
-void add_routes(http::Router& router, SettingsFile& settings, DismissalStore& dismissals,
-                auth::Authenticator& authenticator, util::Clock clock) {
-  router.add("GET", "/app/config", [&settings, &dismissals, &authenticator](http::Request& request) {
-    auto device = request.headers.get("X-Device-Id");
-    if (device && !plain_id(*device, 128))
-      return http::error_response(request, 400, "invalid_device", invalid_device);
-    auto query = util::parse_query(request.query);
-    ConfigQuery q{util::find_param(query, "platform").value_or(""),
-                  util::find_param(query, "version").value_or(""),
-                  text::from_locale(util::find_param(query, "locale").value_or("en"))};
-    Json out = answer(settings.current(), q);
-    // An announcement meant to be shown once stays away from whoever dismissed it, on any reinstall.
-    if (out["announcement"].is_object() && out["announcement"].value("mode", "") == "once_forever") {
-      auto who = askers(request, auth::optional_principal(authenticator, request));
-      if (!who.empty() && dismissals.dismissed(out["announcement"]["id"].get<std::string>(), who))
-        out["announcement"] = nullptr;
-    }
-    return http::json_response(200, out);
-  });
-
-  router.add(
-      "POST", "/app/announcement/{id}/dismiss", [&dismissals, &authenticator, clock](http::Request& request) {
-        std::string id = request.param("id").value_or("");
-        if (!plain_id(id, 200))
-          return http::error_response(request, 400, "invalid_announcement", invalid_announcement);
+void add_routes(api::RouteTable& routes, SettingsFile& settings, DismissalStore& dismissals,
+                util::Clock clock) {
+  routes.add(
+      api::Access::optional_sign_in, "GET", "/app/config",
+      [&settings, &dismissals](http::Request& request, const api::Caller& caller) {
         auto device = request.headers.get("X-Device-Id");
         if (device && !plain_id(*device, 128))
           return http::error_response(request, 400, "invalid_device", invalid_device);
-        auto principal = auth::optional_principal(authenticator, request);
-        auto who = askers(request, principal);
-        if (!who.empty())
-          dismissals.record(
-              id, who, principal ? std::optional<std::string>(principal->user.id) : std::nullopt, clock());
-        return http::json_response(200, http::Json{{"ok", true}, {"recorded", !who.empty()}});
+        auto query = util::parse_query(request.query);
+        ConfigQuery q{util::find_param(query, "platform").value_or(""),
+                      util::find_param(query, "version").value_or(""),
+                      text::from_locale(util::find_param(query, "locale").value_or("en"))};
+        Json out = answer(settings.current(), q);
+        // An announcement meant to be shown once stays away from whoever dismissed it, on any reinstall.
+        if (out["announcement"].is_object() && out["announcement"].value("mode", "") == "once_forever") {
+          auto who = askers(request, caller);
+          if (!who.empty() && dismissals.dismissed(out["announcement"]["id"].get<std::string>(), who))
+            out["announcement"] = nullptr;
+        }
+        return http::json_response(200, out);
       });
+
+  routes.add(api::Access::optional_sign_in, "POST", "/app/announcement/{id}/dismiss",
+             [&dismissals, clock](http::Request& request, const api::Caller& caller) {
+               std::string id = request.param("id").value_or("");
+               if (!plain_id(id, 200))
+                 return http::error_response(request, 400, "invalid_announcement", invalid_announcement);
+               auto device = request.headers.get("X-Device-Id");
+               if (device && !plain_id(*device, 128))
+                 return http::error_response(request, 400, "invalid_device", invalid_device);
+               auto who = askers(request, caller);
+               if (!who.empty()) dismissals.record(id, who, caller.optional_user_id(), clock());
+               return http::json_response(200, http::Json{{"ok", true}, {"recorded", !who.empty()}});
+             });
 }
 
 }  // namespace vexa::server::appconfig

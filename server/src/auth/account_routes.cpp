@@ -1,6 +1,6 @@
 #include "auth/account_routes.hpp"
 
-#include "auth/guard.hpp"
+#include "auth/failure_response.hpp"
 #include "auth/texts.hpp"
 #include "http/body.hpp"
 #include "web/html.hpp"
@@ -57,13 +57,13 @@ Response message_page(int status, text::Lang lang, const text::Text& title, cons
 
 }  // namespace
 
-void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::seconds access_lifetime,
+void add_account_routes(api::RouteTable& routes, Accounts& accounts, std::chrono::seconds access_lifetime,
                         std::string public_url) {
-  router.add("POST", "/auth/guest", [&accounts, access_lifetime](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/guest", [&accounts, access_lifetime](Request& request) {
     return answer(request, accounts.create_guest(), access_lifetime);
   });
 
-  router.add("POST", "/auth/register", [&accounts, access_lifetime](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/register", [&accounts, access_lifetime](Request& request) {
     return with_body(request, [&](http::BodyReader& body) {
       auto email = body.text("email");
       auto password = body.text("password");
@@ -74,7 +74,7 @@ void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::s
     });
   });
 
-  router.add("POST", "/auth/login", [&accounts, access_lifetime](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/login", [&accounts, access_lifetime](Request& request) {
     return with_body(request, [&](http::BodyReader& body) {
       auto email = body.text("email");
       auto password = body.text("password");
@@ -86,22 +86,21 @@ void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::s
     });
   });
 
-  router.add("POST", "/auth/upgrade-guest", [&accounts, access_lifetime](Request& request) {
-    auto caller = require_principal(accounts, request);
-    if (auto* refusal = std::get_if<http::Refusal>(&caller)) return std::move(refusal->response);
-    return with_body(request, [&](http::BodyReader& body) {
-      auto email = body.text("email");
-      auto password = body.text("password");
-      auto name = body.text("name");
-      if (!body.ok()) return body.refusal();
-      return answer(request,
-                    accounts.upgrade_guest(std::get<Principal>(caller), email.value_or(""),
-                                           password.value_or(""), name),
-                    access_lifetime);
-    });
-  });
+  routes.add(api::Access::signed_in, "POST", "/auth/upgrade-guest",
+             [&accounts, access_lifetime](Request& request, const api::Caller& caller) {
+               return with_body(request, [&](http::BodyReader& body) {
+                 auto email = body.text("email");
+                 auto password = body.text("password");
+                 auto name = body.text("name");
+                 if (!body.ok()) return body.refusal();
+                 return answer(request,
+                               accounts.upgrade_guest(caller.principal(), email.value_or(""),
+                                                      password.value_or(""), name),
+                               access_lifetime);
+               });
+             });
 
-  router.add("POST", "/auth/refresh", [&accounts, access_lifetime](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/refresh", [&accounts, access_lifetime](Request& request) {
     return with_body(request, [&](http::BodyReader& body) {
       auto token = body.text("refreshToken");
       if (!body.ok()) return body.refusal();
@@ -109,32 +108,30 @@ void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::s
     });
   });
 
-  router.add("POST", "/auth/logout", [&accounts](Request& request) {
-    return with_body(request, [&](http::BodyReader& body) {
-      auto token = body.text("refreshToken");
-      if (!body.ok()) return body.refusal();
-      auto outcome = accounts.logout(optional_principal(accounts, request), token);
-      if (auto* failure = std::get_if<Failure>(&outcome)) return failure_response(request, *failure);
-      return http::json_response(200, Json{{"ok", true}});
-    });
+  routes.add(api::Access::optional_sign_in, "POST", "/auth/logout",
+             [&accounts](Request& request, const api::Caller& caller) {
+               return with_body(request, [&](http::BodyReader& body) {
+                 auto token = body.text("refreshToken");
+                 if (!body.ok()) return body.refusal();
+                 auto outcome = accounts.logout(caller.optional_principal(), token);
+                 if (auto* failure = std::get_if<Failure>(&outcome))
+                   return failure_response(request, *failure);
+                 return http::json_response(200, Json{{"ok", true}});
+               });
+             });
+
+  routes.add(api::Access::signed_in, "GET", "/auth/me", [](Request&, const api::Caller& caller) {
+    return http::json_response(200, to_json(caller.principal().user));
   });
 
-  router.add("GET", "/auth/me", [&accounts](Request& request) {
-    auto caller = require_principal(accounts, request);
-    if (auto* refusal = std::get_if<http::Refusal>(&caller)) return std::move(refusal->response);
-    return http::json_response(200, to_json(std::get<Principal>(caller).user));
-  });
-
-  router.add("DELETE", "/users/me", [&accounts](Request& request) {
-    auto caller = require_principal(accounts, request);
-    if (auto* refusal = std::get_if<http::Refusal>(&caller)) return std::move(refusal->response);
-    accounts.delete_account(std::get<Principal>(caller));
+  routes.add(api::Access::signed_in, "DELETE", "/users/me", [&accounts](Request&, const api::Caller& caller) {
+    accounts.delete_account(caller.principal());
     Response r;
     r.status = 204;
     return r;
   });
 
-  router.add("POST", "/auth/forgot-password", [&accounts, public_url](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/forgot-password", [&accounts, public_url](Request& request) {
     return with_body(request, [&](http::BodyReader& body) {
       auto email = body.text("email");
       if (!body.ok()) return body.refusal();
@@ -145,7 +142,7 @@ void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::s
     });
   });
 
-  router.add("GET", "/auth/reset-password", [&accounts](Request& request) {
+  routes.add(api::Access::open, "GET", "/auth/reset-password", [&accounts](Request& request) {
     text::Lang lang = request.lang();
     std::string token = request.query_param("token").value_or("");
     if (!accounts.reset_link_usable(token))
@@ -154,7 +151,7 @@ void add_account_routes(http::Router& router, Accounts& accounts, std::chrono::s
   });
 
   // The page's form posts here; programs may post JSON {token, password} instead.
-  router.add("POST", "/auth/reset-password", [&accounts](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/reset-password", [&accounts](Request& request) {
     text::Lang lang = request.lang();
     auto type = request.headers.get("Content-Type").value_or("");
     if (type.starts_with("application/json")) {

@@ -3,7 +3,7 @@
 #include "auth/passwords.hpp"
 #include "auth/texts.hpp"
 #include "auth/validation.hpp"
-#include "http/access_log.hpp"
+#include "log/log.hpp"
 #include "util/crypto.hpp"
 
 namespace vexa::server::auth {
@@ -146,7 +146,7 @@ Outcome<SignedIn> Accounts::refresh(std::string_view refresh_token) {
   Rotation r = store_.rotate_refresh(token_hash(refresh_token), token_hash(successor), expiry,
                                      settings_.refresh_grace.count(), now);
   if (r.kind == Rotation::Kind::reused) {
-    http::log_line("refresh token reuse: session " + r.session_id + " revoked");
+    log::write("refresh token reuse: session " + r.session_id + " revoked");
   }
   if (r.kind != Rotation::Kind::rotated || !r.user)
     return Failure{Fault::session_ended, texts::session_ended};
@@ -214,7 +214,7 @@ void Accounts::request_password_reset(std::string_view email, const std::string&
                 std::string(texts::reset_mail_body.es) + "\n\n" + link + "\n\n" +
                 std::string(texts::reset_mail_ignore.es) + "\n"};
   if (auto delivered = outbox_.deliver(mail, now); !delivered) {
-    http::log_line("password reset mail not written: " + delivered.error().message);
+    log::write("password reset mail not written: " + delivered.error().message);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "auth/account_store.hpp"
+#include "auth/authenticator.hpp"
 #include "auth/outbox.hpp"
 #include "auth/rate_limiter.hpp"
 #include "auth/tokens.hpp"
@@ -50,13 +51,6 @@ struct AccountSettings {
   std::chrono::seconds session_lifetime{30 * 24 * 3600};  // renewed by every refresh
   std::chrono::milliseconds refresh_grace{10'000};
   std::chrono::minutes reset_lifetime{60};
-};
-
-// Who is calling, from the bearer token: other areas depend on this only.
-class Authenticator {
- public:
-  virtual ~Authenticator() = default;
-  virtual std::optional<Principal> authenticate(std::string_view access_token) = 0;
 };
 
 // Accounts and sessions: guest, e-mail and provider sign-in, refresh rotation, sign-out, deletion, resets.

@@ -99,22 +99,22 @@ Response complete(const Request& request, const std::string& provider, LocalIden
 
 }  // namespace
 
-void add_dev_sign_in_routes(http::Router& router, LocalIdentityIssuer& issuer) {
-  router.add("GET", "/dev/sign-in/{provider}", [](Request& request) {
+void add_dev_sign_in_routes(api::RouteTable& routes, LocalIdentityIssuer& issuer) {
+  routes.add(api::Access::open, "GET", "/dev/sign-in/{provider}", [](Request& request) {
     std::string provider = request.param("provider").value_or("");
     if (!known_provider(provider))
       return http::error_response(request, 404, "not_found", http::errors::not_found);
     return sign_in_page(request, provider);
   });
 
-  router.add("POST", "/dev/sign-in/{provider}", [&issuer](Request& request) {
+  routes.add(api::Access::open, "POST", "/dev/sign-in/{provider}", [&issuer](Request& request) {
     std::string provider = request.param("provider").value_or("");
     if (!known_provider(provider))
       return http::error_response(request, 404, "not_found", http::errors::not_found);
     return complete(request, provider, issuer);
   });
 
-  router.add("POST", "/dev/identity/{provider}/token", [&issuer](Request& request) {
+  routes.add(api::Access::open, "POST", "/dev/identity/{provider}/token", [&issuer](Request& request) {
     std::string provider = request.param("provider").value_or("");
     if (!known_provider(provider))
       return http::error_response(request, 404, "not_found", http::errors::not_found);

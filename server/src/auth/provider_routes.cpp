@@ -1,11 +1,11 @@
 #include "auth/provider_routes.hpp"
 
 #include "auth/account_routes.hpp"
-#include "auth/guard.hpp"
+#include "auth/failure_response.hpp"
 #include "auth/texts.hpp"
-#include "http/access_log.hpp"
 #include "http/body.hpp"
 #include "http/json.hpp"
+#include "log/log.hpp"
 #include "util/crypto.hpp"
 #include "web/html.hpp"
 
@@ -62,7 +62,7 @@ Response ProviderSignIn::finish(const Request& request, std::string_view state_t
   }
   if (!identity) {
     const text::Text& why = cancelled ? texts::sign_in_cancelled : texts::provider_failed;
-    if (!cancelled) http::log_line("provider sign-in refused: " + identity.error().message);
+    if (!cancelled) log::write("provider sign-in refused: " + identity.error().message);
     polls_.fail(state->id, why);
     return page_for(request, cancelled ? 200 : 401, texts::sign_in_failed_title, texts::sign_in_failed_body);
   }
@@ -128,7 +128,7 @@ Response ProviderSignIn::apple_native(const Request& request) {
   std::string nonce_hash = util::hex_encode(util::sha256(*nonce));
   auto identity = apple_.verify_identity_token(*token, nonce_hash);
   if (!identity) {
-    http::log_line("native Apple sign-in refused: " + identity.error().message);
+    log::write("native Apple sign-in refused: " + identity.error().message);
     return error_json(request, 401, "sign_in_failed", texts::provider_failed);
   }
   // The provider sends the e-mail and name only the first time; the token may lack them.
@@ -139,8 +139,8 @@ Response ProviderSignIn::apple_native(const Request& request) {
   return http::json_response(200, to_json(std::get<SignedIn>(outcome), access_lifetime_));
 }
 
-void ProviderSignIn::add_routes(http::Router& router) {
-  router.add("GET", "/auth/google/callback", [this](Request& request) {
+void ProviderSignIn::add_routes(api::RouteTable& routes) {
+  routes.add(api::Access::open, "GET", "/auth/google/callback", [this](Request& request) {
     auto query = util::parse_query(request.query);
     std::string state = util::find_param(query, "state").value_or("");
     if (util::find_param(query, "error"))
@@ -149,7 +149,7 @@ void ProviderSignIn::add_routes(http::Router& router) {
   });
 
   // The provider posts the form here (response mode "form_post").
-  router.add("POST", "/auth/apple/callback", [this](Request& request) {
+  routes.add(api::Access::open, "POST", "/auth/apple/callback", [this](Request& request) {
     auto form = util::parse_query(request.body);
     std::string state = util::find_param(form, "state").value_or("");
     if (util::find_param(form, "error"))
@@ -169,9 +169,12 @@ void ProviderSignIn::add_routes(http::Router& router) {
     return finish(request, state, identity, false);
   });
 
-  router.add("GET", "/auth/google/poll", [this](Request& request) { return poll(request); });
-  router.add("GET", "/auth/apple/poll", [this](Request& request) { return poll(request); });
-  router.add("POST", "/auth/apple", [this](Request& request) { return apple_native(request); });
+  routes.add(api::Access::open, "GET", "/auth/google/poll",
+             [this](Request& request) { return poll(request); });
+  routes.add(api::Access::open, "GET", "/auth/apple/poll",
+             [this](Request& request) { return poll(request); });
+  routes.add(api::Access::open, "POST", "/auth/apple",
+             [this](Request& request) { return apple_native(request); });
 }
 
 }  // namespace vexa::server::auth

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string_view>
 
+#include "api/route_table.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
 #include "auth/sign_in_polls.hpp"
-#include "http/router.hpp"
 
 namespace vexa::server::auth {
 
@@ -18,7 +18,8 @@ class ProviderSignIn {
   ProviderSignIn(Accounts& accounts, SignInPolls& polls, IdentityProvider& google, IdentityProvider& apple,
                  std::function<bool(std::string_view)> origin_allowed, std::chrono::seconds access_lifetime);
 
-  void add_routes(http::Router& router);
+  // Part of the module's `add_routes`.
+  void add_routes(api::RouteTable& routes);
 
  private:
   http::Response finish(const http::Request& request, std::string_view state,

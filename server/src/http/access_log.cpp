@@ -3,7 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <mutex>
+
+#include "log/log.hpp"
 
 namespace vexa::server::http {
 namespace {
@@ -17,13 +18,6 @@ bool secret_name(std::string_view name) {
     if (lower.find(f) != std::string::npos) return true;
   }
   return false;
-}
-
-std::string sanitise(std::string_view text) {
-  // Keep the line one line: no control characters from the request reach the log.
-  std::string out;
-  for (char c : text) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
-  return out;
 }
 
 }  // namespace
@@ -50,28 +44,20 @@ std::string access_log_line(std::string_view listener, std::string_view method, 
                             std::string_view query, int status, std::chrono::microseconds elapsed) {
   char ms[32];
   std::snprintf(ms, sizeof ms, "%.1fms", static_cast<double>(elapsed.count()) / 1000.0);
-  std::string line = sanitise(listener);
+  std::string line = log::single_line(listener);
   line += ' ';
-  line += sanitise(method);
+  line += log::single_line(method);
   line += ' ';
-  line += sanitise(path);
+  line += log::single_line(path);
   if (!query.empty()) {
     line += '?';
-    line += sanitise(redact_query(query));
+    line += log::single_line(redact_query(query));
   }
   line += ' ';
   line += std::to_string(status);
   line += ' ';
   line += ms;
   return line;
-}
-
-void log_line(std::string_view line) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace vexa::server::http

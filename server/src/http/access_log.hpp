@@ -6,7 +6,8 @@
 
 namespace vexa::server::http {
 
-// One line per request: "<listener> <METHOD> <path>[?query] <status> <ms>ms".
+// The line the server logs for each request (through the log module):
+// "<listener> <METHOD> <path>[?query] <status> <ms>ms".
 // Query values whose names suggest a secret (tokens, codes, sign-in sessions, nonces, passwords)
 // are replaced by "***": the log never holds them.
 std::string access_log_line(std::string_view listener, std::string_view method, std::string_view path,
@@ -14,8 +15,5 @@ std::string access_log_line(std::string_view listener, std::string_view method, 
 
 // Redacts secret-looking values of a query string.
 std::string redact_query(std::string_view query);
-
-// Writes one line to standard error (serialised across threads).
-void log_line(std::string_view line);
 
 }  // namespace vexa::server::http

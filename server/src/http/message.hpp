@@ -45,6 +45,8 @@ struct Request {
   Headers headers;
   std::string body;
   std::string remote_address;
+  // Set on the status report's probes, which are answered inside the process; a network request never has it.
+  bool status_probe = false;
   // Path parameters filled by the router, already percent-decoded.
   std::vector<std::pair<std::string, std::string>> params;
 

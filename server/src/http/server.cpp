@@ -16,6 +16,7 @@
 
 #include "http/access_log.hpp"
 #include "http/stream.hpp"
+#include "log/log.hpp"
 
 namespace vexa::server::http {
 
@@ -233,8 +234,8 @@ void Connection::log(const Request& request, const Response& response, int statu
   std::string_view path =
       response.log_path ? std::string_view(*response.log_path) : std::string_view(request.path);
   std::string_view query = response.log_path ? std::string_view{} : std::string_view(request.query);
-  log_line(access_log_line(listener_, request.method.empty() ? "-" : request.method,
-                           path.empty() ? "-" : path, query, status, elapsed));
+  log::write(access_log_line(listener_, request.method.empty() ? "-" : request.method,
+                             path.empty() ? "-" : path, query, status, elapsed));
 }
 
 Awaitable<bool> Connection::write_response(Response response, const Request& request, bool head_only,
@@ -311,7 +312,7 @@ Awaitable<void> Connection::produce(StreamProducer& producer, ChannelWriter& wri
   try {
     co_await producer.run(writer);
   } catch (const std::exception& e) {
-    log_line(std::string("event stream producer failed: ") + e.what());
+    log::write(std::string("event stream producer failed: ") + e.what());
   }
   co_await writer.finish();
 }
@@ -414,7 +415,7 @@ Awaitable<void> Connection::run() {
           [this, &request]() -> Awaitable<Response> { co_return service_.handle(request); },
           asio::use_awaitable);
     } catch (const std::exception& e) {
-      log_line(std::string("request handler failed: ") + e.what());
+      log::write(std::string("request handler failed: ") + e.what());
       response = service_.refuse(request, 500);
     }
     keep_alive = keep_alive && !stopping_;
@@ -450,7 +451,7 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
     if (ec) {
       if (ec == asio::error::operation_aborted) co_return;
       // Out of descriptors and the like: back off briefly instead of spinning.
-      log_line("accept failed: " + ec.message());
+      log::write("accept failed: " + ec.message());
       asio::steady_timer pause(io, std::chrono::milliseconds(50));
       co_await pause.async_wait(use_tuple);
       continue;
@@ -467,7 +468,7 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
                        try {
                          std::rethrow_exception(error);
                        } catch (const std::exception& e) {
-                         log_line(std::string("connection failed: ") + e.what());
+                         log::write(std::string("connection failed: ") + e.what());
                        }
                      }
                      self->forget(raw);
@@ -519,7 +520,7 @@ void Server::Impl::begin_stop() {
         if (auto c = weak.lock()) left.push_back(std::move(c));
       }
     }
-    if (!left.empty()) log_line("stop: cutting off " + std::to_string(left.size()) + " connection(s)");
+    if (!left.empty()) log::write("stop: cutting off " + std::to_string(left.size()) + " connection(s)");
     for (auto& c : left) asio::post(c->executor(), [c] { c->cut_off(); });
   });
 }
@@ -563,11 +564,11 @@ void Server::run() {
   std::function<void(error_code, int)> on_signal = [impl, &on_signal](error_code ec, int) {
     if (ec) return;
     if (impl->stopping) {
-      log_line("second signal: stopping at once");
+      log::write("second signal: stopping at once");
       impl->io.stop();
       return;
     }
-    log_line("stopping: finishing running requests");
+    log::write("stopping: finishing running requests");
     impl->begin_stop();
     impl->signals.async_wait(on_signal);
     impl->finish_if_idle();

@@ -40,7 +40,7 @@ http::Json check(const Group& group, const Dispatch& dispatch) {
     http::Request request;
     request.method = "GET";
     request.set_target(probe.path);
-    request.remote_address = "status-probe";
+    request.status_probe = true;
     auto start = std::chrono::steady_clock::now();
     http::Response response = dispatch(request);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -56,20 +56,6 @@ http::Json check(const Group& group, const Dispatch& dispatch) {
                         {"latencyMs", std::round(ms * 10) / 10}});
   }
   return http::Json{{"ok", healthy}, {"total", group.probes.size()}, {"services", services}};
-}
-
-void add_routes(http::Router& router, Dispatch dispatch) {
-  router.add("GET", "/status/{group}", [dispatch](http::Request& request) {
-    std::string id = request.param("group").value_or("");
-    for (const auto& group : groups()) {
-      if (group.id == id) {
-        http::Response r = http::json_response(200, check(group, dispatch));
-        r.headers.set("Cache-Control", "no-store");
-        return r;
-      }
-    }
-    return http::error_response(request, 404, "not_found", http::errors::not_found);
-  });
 }
 
 }  // namespace vexa::server::status

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "http/json.hpp"
-#include "http/router.hpp"
+#include "http/message.hpp"
 
 namespace vexa::server::status {
 
@@ -24,11 +24,9 @@ const std::vector<Group>& groups();
 // Answers a request inside the process, as the API would over the network.
 using Dispatch = std::function<http::Response(http::Request&)>;
 
-// {ok, total, services: [{name, path, ok, error, latencyMs}]}: each probe is asked in turn; a service is
-// healthy when it answers 2xx. A service that does not exist yet reports "Unavailable".
+// {ok, total, services: [{name, path, ok, error, latencyMs}]}: each probe is asked in turn, marked as a
+// status probe (it passes signed-in routes without a user); a service is healthy when it answers 2xx. A
+// service that does not exist yet reports "Unavailable".
 http::Json check(const Group& group, const Dispatch& dispatch);
-
-// GET /status/{group}
-void add_routes(http::Router& router, Dispatch dispatch);
 
 }  // namespace vexa::server::status

@@ -1,6 +1,5 @@
 #include "telemetry/routes.hpp"
 
-#include "auth/guard.hpp"
 #include "http/body.hpp"
 #include "http/json.hpp"
 #include "util/files.hpp"
@@ -82,55 +81,52 @@ Response with_body(const Request& request, F f) {
 
 }  // namespace
 
-void add_routes(http::Router& router, TelemetryStore& store, auth::Authenticator& authenticator,
-                util::Clock clock, std::filesystem::path attribution_links, Limits limits) {
-  router.add("POST", "/analytics/event", [&store, &authenticator, clock, limits](Request& request) {
-    return with_body(request, [&](const Json& body) {
-      // A batch {events: [...]}, or a single {event, metadata}.
-      std::vector<Json> items;
-      if (body.contains("events") && body["events"].is_array()) {
-        if (body["events"].size() > limits.events_per_batch)
-          return http::error_response(request, 413, "too_many_events", too_many_events);
-        items.assign(body["events"].begin(), body["events"].end());
-      } else if (body.contains("event")) {
-        items.push_back(body);
-      } else {
-        return http::error_response(request, 400, "invalid_input", no_events);
-      }
-      std::vector<Event> events;
-      for (const auto& item : items) {
-        if (auto e = read_event(item, limits)) events.push_back(std::move(*e));
-      }
-      // Anonymous events are welcome; a stale token just makes them anonymous.
-      auto principal = auth::optional_principal(authenticator, request);
-      std::optional<std::string> device;
-      if (auto d = request.headers.get("X-Device-Id"); d && token_like(*d, 128)) device = std::string(*d);
-      store.add_events(events, principal ? std::optional<std::string>(principal->user.id) : std::nullopt,
-                       device, clock(), limits.stored_events);
-      return http::json_response(
-          200, Json{{"accepted", events.size()}, {"rejected", items.size() - events.size()}});
-    });
-  });
+void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock clock,
+                std::filesystem::path attribution_links, Limits limits) {
+  routes.add(api::Access::optional_sign_in, "POST", "/analytics/event",
+             [&store, clock, limits](Request& request, const api::Caller& caller) {
+               return with_body(request, [&](const Json& body) {
+                 // A batch {events: [...]}, or a single {event, metadata}.
+                 std::vector<Json> items;
+                 if (body.contains("events") && body["events"].is_array()) {
+                   if (body["events"].size() > limits.events_per_batch)
+                     return http::error_response(request, 413, "too_many_events", too_many_events);
+                   items.assign(body["events"].begin(), body["events"].end());
+                 } else if (body.contains("event")) {
+                   items.push_back(body);
+                 } else {
+                   return http::error_response(request, 400, "invalid_input", no_events);
+                 }
+                 std::vector<Event> events;
+                 for (const auto& item : items) {
+                   if (auto e = read_event(item, limits)) events.push_back(std::move(*e));
+                 }
+                 // Anonymous events are welcome; a stale token just makes them anonymous.
+                 std::optional<std::string> device;
+                 if (auto d = request.headers.get("X-Device-Id"); d && token_like(*d, 128))
+                   device = std::string(*d);
+                 store.add_events(events, caller.optional_user_id(), device, clock(), limits.stored_events);
+                 return http::json_response(
+                     200, Json{{"accepted", events.size()}, {"rejected", items.size() - events.size()}});
+               });
+             });
 
-  router.add("POST", "/analytics/firebase-instance-id", [&store, &authenticator, clock](Request& request) {
-    auto caller = auth::require_principal(authenticator, request);
-    if (auto* refusal = std::get_if<http::Refusal>(&caller)) return std::move(refusal->response);
-    return with_body(request, [&](const Json& json) {
-      http::BodyReader body(request, json);
-      auto instance = body.text("appInstanceId");
-      auto platform = body.text("platform");
-      if (!body.ok()) return body.refusal();
-      if (!instance || !token_like(*instance, 200) || !platform || !token_like(*platform, 32))
-        return http::error_response(request, 400, "invalid_input", instance_required);
-      store.set_instance(std::get<auth::Principal>(caller).user.id, *platform, *instance, clock());
-      return http::json_response(200, Json{{"ok", true}});
-    });
-  });
+  routes.add(api::Access::signed_in, "POST", "/analytics/firebase-instance-id",
+             [&store, clock](Request& request, const api::Caller& caller) {
+               return with_body(request, [&](const Json& json) {
+                 http::BodyReader body(request, json);
+                 auto instance = body.text("appInstanceId");
+                 auto platform = body.text("platform");
+                 if (!body.ok()) return body.refusal();
+                 if (!instance || !token_like(*instance, 200) || !platform || !token_like(*platform, 32))
+                   return http::error_response(request, 400, "invalid_input", instance_required);
+                 store.set_instance(caller.user_id(), *platform, *instance, clock());
+                 return http::json_response(200, Json{{"ok", true}});
+               });
+             });
 
-  router.add("POST", "/attribution/claim",
-             [&store, &authenticator, clock, attribution_links](Request& request) {
-               auto caller = auth::require_principal(authenticator, request);
-               if (auto* refusal = std::get_if<http::Refusal>(&caller)) return std::move(refusal->response);
+  routes.add(api::Access::signed_in, "POST", "/attribution/claim",
+             [&store, clock, attribution_links](Request& request, const api::Caller& caller) {
                return with_body(request, [&](const Json& json) {
                  http::BodyReader body(request, json);
                  auto token = body.text("token");
@@ -145,8 +141,8 @@ void add_routes(http::Router& router, TelemetryStore& store, auth::Authenticator
                  }
                  std::int64_t now = clock();
                  std::string summary = store.claim_attribution(
-                     std::get<auth::Principal>(caller).user.id,
-                     campaign_summary(token, attribution_links, now).dump(), fingerprint_text, now);
+                     caller.user_id(), campaign_summary(token, attribution_links, now).dump(),
+                     fingerprint_text, now);
                  return http::text_response(200, summary, "application/json");
                });
              });

@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "auth/accounts.hpp"
-#include "http/router.hpp"
+#include "api/route_table.hpp"
 #include "telemetry/telemetry_store.hpp"
 #include "util/clock.hpp"
 
@@ -18,7 +17,7 @@ struct Limits {
 
 // POST /analytics/event, /analytics/firebase-instance-id and /attribution/claim.
 // `attribution_links` is the operator's file mapping campaign link tokens to their acquisition data.
-void add_routes(http::Router& router, TelemetryStore& store, auth::Authenticator& authenticator,
-                util::Clock clock, std::filesystem::path attribution_links, Limits limits = {});
+void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock clock,
+                std::filesystem::path attribution_links, Limits limits = {});
 
 }  // namespace vexa::server::telemetry

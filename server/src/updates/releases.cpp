@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "http/access_log.hpp"
+#include "log/log.hpp"
 #include "util/files.hpp"
 #include "util/url.hpp"
 #include "vexa/common/version.hpp"
@@ -31,7 +31,7 @@ std::optional<Release> read_release(const fs::path& dir) {
   if (!text) return std::nullopt;
   Json d = Json::parse(*text, nullptr, false);
   auto problem = [&](const std::string& why) {
-    http::log_line("release " + dir.string() + " skipped: " + why);
+    log::write("release " + dir.string() + " skipped: " + why);
     return std::nullopt;
   };
   if (!d.is_object()) return problem("release.json is not a JSON object");

@@ -4,8 +4,8 @@
 
 namespace vexa::server::updates {
 
-void add_routes(http::Router& router, const Releases& releases, std::string public_url) {
-  router.add("GET", "/updater/latest", [&releases, public_url](http::Request&) {
+void add_routes(api::RouteTable& routes, const Releases& releases, std::string public_url) {
+  routes.add(api::Access::open, "GET", "/updater/latest", [&releases, public_url](http::Request&) {
     auto feed = releases.latest_feed(public_url);
     if (!feed) {
       http::Response none;
@@ -17,15 +17,17 @@ void add_routes(http::Router& router, const Releases& releases, std::string publ
     return r;
   });
 
-  router.add("GET", "/updater/files/{version}/{file}", [&releases](http::Request& request) {
-    auto path = releases.package(request.param("version").value_or(""), request.param("file").value_or(""));
-    if (!path) return http::error_response(request, 404, "not_found", http::errors::not_found);
-    http::Response r;
-    r.status = 200;
-    r.headers.set("Content-Type", "application/octet-stream");
-    r.file = *path;
-    return r;
-  });
+  routes.add(
+      api::Access::open, "GET", "/updater/files/{version}/{file}", [&releases](http::Request& request) {
+        auto path =
+            releases.package(request.param("version").value_or(""), request.param("file").value_or(""));
+        if (!path) return http::error_response(request, 404, "not_found", http::errors::not_found);
+        http::Response r;
+        r.status = 200;
+        r.headers.set("Content-Type", "application/octet-stream");
+        r.file = *path;
+        return r;
+      });
 }
 
 }  // namespace vexa::server::updates

@@ -1,3 +1,5 @@
+#include "market/routes/routes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,20 +7,29 @@
 #include <memory>
 #include <set>
 
+#include "api/route_table.hpp"
 #include "http/router.hpp"
 #include "market/data/outlook.hpp"
-#include "market/routes/routes.hpp"
 
 namespace vexa::server::market {
 namespace {
 
 using Json = nlohmann::json;
 
+// Every token names the same guest: the access rules themselves are checked against the real server.
+class AnyTokenIsAGuest final : public auth::Authenticator {
+ public:
+  std::optional<auth::Principal> authenticate(std::string_view) override {
+    return auth::Principal{auth::User{"guest-1", std::nullopt, std::nullopt, "GUEST", 0}, "session-1"};
+  }
+};
+
 // The market as the server runs it, with a clock that stands still, answering through the real router.
 class Market {
  public:
   explicit Market(const char* clock) : service_(MarketService::create(parse_clock(clock).value()).value()) {
-    register_market_routes(router_, *service_);
+    api::RouteTable routes(router_, authenticator_);
+    add_routes(routes, *service_);
   }
 
   struct Answer {
@@ -31,6 +42,7 @@ class Market {
     http::Request request;
     request.method = "GET";
     request.set_target(target);
+    request.headers.set("Authorization", "Bearer any");
     if (language) request.headers.set("Accept-Language", language);
     auto match = router_.match("GET", request.path);
     if (!match.handler) return {404, nullptr, ""};
@@ -50,6 +62,7 @@ class Market {
 
  private:
   std::unique_ptr<MarketService> service_;
+  AnyTokenIsAGuest authenticator_;
   http::Router router_;
 };
 
@@ -77,17 +90,20 @@ TEST(MarketRoutes, EveryClassQuoteIsItsLastBar) {
   Json crypto = m.ok("/crypto/prices?symbols=BTC-USD");
   Json crypto_bars = m.ok("/crypto/bars?symbol=BTC-USD&timeframe=5Min&start=2026-12-14&end=2026-12-15");
   EXPECT_EQ(num(crypto["BTC-USD"]["price"]), num(crypto_bars.back()["close"]));
-  EXPECT_EQ(num(crypto["BTC-USD"]["prevDailyBar"]["c"]),
-            num(m.ok("/crypto/bars?symbol=BTC-USD&timeframe=1Day&start=2026-12-14&end=2026-12-14")[0]["close"]));
+  EXPECT_EQ(
+      num(crypto["BTC-USD"]["prevDailyBar"]["c"]),
+      num(m.ok("/crypto/bars?symbol=BTC-USD&timeframe=1Day&start=2026-12-14&end=2026-12-14")[0]["close"]));
 
   Json fx = m.ok("/forex/quotes?pairs=EURUSD");
-  Json fx_bars = m.ok("/forex/timeseries?pair=EURUSD&interval=minute&start_date=2026-12-14&end_date=2026-12-15");
+  Json fx_bars =
+      m.ok("/forex/timeseries?pair=EURUSD&interval=minute&start_date=2026-12-14&end_date=2026-12-15");
   EXPECT_EQ(num(fx["EURUSD"]["mid"]), num(fx_bars["data"].back()["close"]));
   EXPECT_LT(num(fx["EURUSD"]["bid"]), num(fx["EURUSD"]["mid"]));
   EXPECT_GT(num(fx["EURUSD"]["ask"]), num(fx["EURUSD"]["mid"]));
 
   Json gold = m.ok("/commodities/quotes?symbols=GC=F");
-  Json gold_bars = m.ok("/commodities/timeseries?symbol=GC=F&interval=hourly&start_date=2026-12-14&end_date=2026-12-15");
+  Json gold_bars =
+      m.ok("/commodities/timeseries?symbol=GC=F&interval=hourly&start_date=2026-12-14&end_date=2026-12-15");
   EXPECT_EQ(num(gold["GC=F"]["price"]), num(gold_bars["data"].back()["close"]));
   EXPECT_TRUE(gold_bars["data"].back().contains("date"));
 }
@@ -148,7 +164,8 @@ TEST(MarketRoutes, MoversAreSortedAndAgreeWithQuotes) {
     }
   // Nothing outside the lists moved more than they did.
   Json heatmap = m.ok("/heatmap/sector?market=sp500");
-  double top = num(movers["gainers"][0]["percent_change"]), bottom = num(movers["losers"][0]["percent_change"]);
+  double top = num(movers["gainers"][0]["percent_change"]),
+         bottom = num(movers["losers"][0]["percent_change"]);
   for (const auto& tile : heatmap["tiles"]) {
     EXPECT_LE(num(tile["changePct"]), top);
     EXPECT_GE(num(tile["changePct"]), bottom);
@@ -177,7 +194,8 @@ TEST(MarketRoutes, HeatmapTilesAgreeWithQuotesAndCatalogueCaps) {
     EXPECT_EQ(num((*tile)["changePct"]), num(quote["changePercent"]));
     const Instrument* in = m.service().catalogue().find(symbol);
     // Size = the catalogue's shares (its capitalisation at its reference price) at today's price.
-    EXPECT_NEAR(num((*tile)["marketCap"]) / num((*tile)["price"]), in->market_cap / in->price, in->market_cap / in->price * 1e-6);
+    EXPECT_NEAR(num((*tile)["marketCap"]) / num((*tile)["price"]), in->market_cap / in->price,
+                in->market_cap / in->price * 1e-6);
   }
   Json crypto = m.ok("/heatmap/crypto?limit=500");
   EXPECT_EQ(crypto["tiles"].size(), 100u);
@@ -191,10 +209,10 @@ TEST(MarketRoutes, HeatmapTilesAgreeWithQuotesAndCatalogueCaps) {
 TEST(MarketRoutes, OverviewSectorsAndBreadthFollowTheHeatmap) {
   Market& m = open_market();
   Json overview = m.ok("/dashboard/market-overview");
-  for (const char* field : {"indices", "globalIndices", "globalMarketIndices", "tickerStocks", "crypto", "forex",
-                            "commodities", "treasuryYields", "sectorPerformance", "sectorMultiTimeframe",
-                            "marketBreadth", "marketStatus", "earningsCalendar", "economicCalendar",
-                            "politicianTrades", "news", "movers", "timestamp"})
+  for (const char* field :
+       {"indices", "globalIndices", "globalMarketIndices", "tickerStocks", "crypto", "forex", "commodities",
+        "treasuryYields", "sectorPerformance", "sectorMultiTimeframe", "marketBreadth", "marketStatus",
+        "earningsCalendar", "economicCalendar", "politicianTrades", "news", "movers", "timestamp"})
     EXPECT_TRUE(overview.contains(field)) << field;
   for (const char* key : {"SPY", "QQQ", "DIA", "IWM"}) {
     const Json& s = overview["indices"][key];
@@ -245,8 +263,8 @@ TEST(MarketRoutes, SearchFindsBySymbolNameAndAlias) {
   struct Case {
     const char* query;
     const char* first;
-  } cases[] = {{"AAPL", "AAPL"},     {"apple", "AAPL"},      {"SPX", "^GSPC"},       {"ibex", "^IBEX"},
-               {"bitcoin", "BTC-USD"}, {"eth", "ETH-USD"},   {"oro", "GC=F"},        {"gold", "GC=F"},
+  } cases[] = {{"AAPL", "AAPL"},         {"apple", "AAPL"},       {"SPX", "^GSPC"},       {"ibex", "^IBEX"},
+               {"bitcoin", "BTC-USD"},   {"eth", "ETH-USD"},      {"oro", "GC=F"},        {"gold", "GC=F"},
                {"telefonica", "TEF.MC"}, {"EUR/USD", "EURUSD=X"}, {"tencent", "0700.HK"}, {"nvidia", "NVDA"}};
   for (const auto& c : cases) {
     Json r = m.ok(std::string("/assets/search?q=") + c.query);
@@ -282,8 +300,10 @@ TEST(MarketRoutes, RegionsCalendarAndStatuses) {
       if (r["code"] == "US") return r;
     return Json();
   };
-  EXPECT_EQ(us(thanksgiving.get("/market-calendar/regions").body)["todayHoliday"]["name"], "Thanksgiving Day");
-  EXPECT_EQ(us(thanksgiving.get("/market-calendar/regions", "es").body)["todayHoliday"]["name"], "Día de Acción de Gracias");
+  EXPECT_EQ(us(thanksgiving.get("/market-calendar/regions").body)["todayHoliday"]["name"],
+            "Thanksgiving Day");
+  EXPECT_EQ(us(thanksgiving.get("/market-calendar/regions", "es").body)["todayHoliday"]["name"],
+            "Día de Acción de Gracias");
   EXPECT_EQ(thanksgiving.ok("/stocks/market-status")["market"], "closed");
   EXPECT_EQ(thanksgiving.ok("/stocks/market-status")["holiday"]["name"], "Thanksgiving Day");
 }
@@ -304,7 +324,11 @@ TEST(MarketRoutes, ClosedMarketsHoldTheirQuotes) {
   EXPECT_NE(saturday.ok("/crypto/prices?symbols=BTC-USD")["BTC-USD"]["price"],
             sunday.ok("/crypto/prices?symbols=BTC-USD")["BTC-USD"]["price"]);
   // A weekend chart of a day still shows the last session.
-  EXPECT_FALSE(sunday.ok("/forex/timeseries?pair=EURUSD&interval=minute&start_date=2026-12-19&end_date=2026-12-20")["data"].empty());
+  EXPECT_FALSE(
+      sunday
+          .ok("/forex/timeseries?pair=EURUSD&interval=minute&start_date=2026-12-19&end_date=2026-12-20")
+              ["data"]
+          .empty());
 }
 
 TEST(MarketRoutes, PreMarketMoversOnlyWhileTheSessionRuns) {
@@ -318,7 +342,8 @@ TEST(MarketRoutes, PreMarketMoversOnlyWhileTheSessionRuns) {
     EXPECT_GE(num(row["percent_change"]), 0.5);
     EXPECT_LE(num(row["percent_change"]), previous);
     previous = num(row["percent_change"]);
-    EXPECT_EQ(num(row["price"]), num(premarket.ok("/stocks/quote/" + row["symbol"].get<std::string>())["price"]));
+    EXPECT_EQ(num(row["price"]),
+              num(premarket.ok("/stocks/quote/" + row["symbol"].get<std::string>())["price"]));
   }
   Json ibex = premarket.ok("/movers/premarket?direction=up&exchange=IBEX");
   EXPECT_TRUE(ibex["window"]["unsupported_exchange"].get<bool>());
@@ -355,14 +380,15 @@ TEST(MarketRoutes, TechnicalsComeFromTheServedBars) {
   EXPECT_NEAR(num(summary["sma"]["sma20"]), sum / 20, 0.01);
   double rsi = num(summary["rsi"]["value"]);
   EXPECT_TRUE(rsi >= 0 && rsi <= 100);
-  for (const char* target : {"/forex/technical-summary?pair=EURUSD", "/crypto/technical-summary?symbol=BTC-USD",
-                             "/commodities/technical-summary?symbol=GC=F"}) {
+  for (const char* target :
+       {"/forex/technical-summary?pair=EURUSD", "/crypto/technical-summary?symbol=BTC-USD",
+        "/commodities/technical-summary?symbol=GC=F"}) {
     Json t = m.ok(target);
     EXPECT_TRUE(t.contains("rsi") && t.contains("macd") && t.contains("bbands")) << target;
   }
   Json structure = m.ok("/stocks/market-structure/AAPL?type=stock");
-  for (const char* field : {"bias", "biasReason", "currentPrice", "structureBreaks", "swingHighs", "swingLows",
-                            "fairValueGaps", "previousLevels"})
+  for (const char* field : {"bias", "biasReason", "currentPrice", "structureBreaks", "swingHighs",
+                            "swingLows", "fairValueGaps", "previousLevels"})
     EXPECT_TRUE(structure.contains(field)) << field;
 }
 
@@ -394,7 +420,8 @@ TEST(MarketRoutes, CompanyDetails) {
 
 TEST(MarketRoutes, FeedsPanelsAndCalendarsAnswerTheirForms) {
   Market& m = open_market();
-  for (const char* target : {"/uw/market-flow?limit=25", "/uw/market-tide", "/uw/market-darkpool?limit=25", "/uw/oi-change?limit=25"}) {
+  for (const char* target : {"/uw/market-flow?limit=25", "/uw/market-tide", "/uw/market-darkpool?limit=25",
+                             "/uw/oi-change?limit=25"}) {
     Json feed = m.ok(target);
     EXPECT_TRUE(feed["available"].get<bool>()) << target;
     EXPECT_TRUE(feed["data"].is_array()) << target;

@@ -41,4 +41,19 @@ long count_rows(const std::filesystem::path& data_dir, const std::string& sql) {
   return rows;
 }
 
+void run_sql(const std::filesystem::path& data_dir, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((data_dir / "vexa.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw std::runtime_error("cannot open the database");
+  }
+  sqlite3_busy_timeout(db, 5000);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error("statement failed: " + message);
+}
+
 }  // namespace vexa::server::testing

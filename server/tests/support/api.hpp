@@ -18,5 +18,7 @@ nlohmann::json new_account(const HttpClient& client, const std::string& email,
 
 // The number of rows a query on the server's database returns (the database may be in use).
 long count_rows(const std::filesystem::path& data_dir, const std::string& sql);
+// Runs a statement on the server's database, as an operator would (the database may be in use).
+void run_sql(const std::filesystem::path& data_dir, const std::string& sql);
 
 }  // namespace vexa::server::testing

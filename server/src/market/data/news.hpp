@@ -51,7 +51,4 @@ Json latest(MarketService& market, Seconds now, text::Lang lang, std::size_t lim
 // {timeline: [{date, count, avgSentiment}]} for the last `days` UTC days.
 Json timeline(MarketService& market, const std::vector<std::string>& symbols, int days, Seconds now);
 
-// A plain page for one item, every text escaped.
-std::string article_page(const Item& item, text::Lang lang);
-
 }  // namespace vexa::server::market::news

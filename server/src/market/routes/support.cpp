@@ -1,4 +1,4 @@
-#include "market/routes/route_support.hpp"
+#include "market/routes/support.hpp"
 
 #include <charconv>
 
@@ -22,8 +22,23 @@ http::Response missing(const http::Request& request, std::string_view parameter)
   return http::error_response(request, 400, "missing_parameter", text::Text{en, es});
 }
 
+const Instrument* lookup(MarketService& market, std::string_view text,
+                         std::optional<AssetClass> asset_class) {
+  if (const Instrument* in = market.resolve(text, asset_class)) return in;
+  return market.resolve(text);
+}
+
 std::string query(const http::Request& request, std::string_view name) {
   return request.query_param(name).value_or(std::string{});
+}
+
+std::optional<double> number(const http::Request& request, std::string_view name) {
+  std::string text = query(request, name);
+  if (text.empty()) return std::nullopt;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
+  return v;
 }
 
 long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high) {

@@ -1,19 +1,15 @@
 // Quotes, bars, search, configuration and trading hours.
+#include "market/data/quotes.hpp"
+
+#include "market/catalogue/search.hpp"
 #include "market/data/bars.hpp"
 #include "market/data/format.hpp"
 #include "market/data/hours.hpp"
-#include "market/data/quotes.hpp"
-#include "market/routes/route_support.hpp"
-#include "market/routes/routes_internal.hpp"
-#include "market/catalogue/search.hpp"
+#include "market/routes/parts.hpp"
+#include "market/routes/support.hpp"
 
 namespace vexa::server::market::routes {
 namespace {
-
-const Instrument* find(MarketService& market, std::string_view text, AssetClass asset_class) {
-  if (const Instrument* in = market.resolve(text, asset_class)) return in;
-  return market.resolve(text);
-}
 
 // A keyed answer for a comma-separated list of symbols; symbols the catalogue does not know are left out.
 template <typename Build>
@@ -25,7 +21,7 @@ http::Response keyed(http::Request& request, MarketService& market, std::string_
   Json body = Json::object();
   for (const auto& symbol : list(symbols)) {
     if (body.contains(symbol)) continue;
-    const Instrument* in = find(market, symbol, asset_class);
+    const Instrument* in = lookup(market, symbol, asset_class);
     if (in) body[symbol] = build(*in, symbol, now);
   }
   return ok(body);
@@ -94,42 +90,42 @@ Json market_config(MarketService& market) {
 
 }  // namespace
 
-void add_quote_routes(Registrar& add, MarketService& market) {
-  add("GET", "/stocks/quote/{symbol}", [&market](http::Request& request) {
+void add_quote_routes(api::RouteTable& routes, MarketService& market) {
+  routes.add(api::Access::signed_in, "GET", "/stocks/quote/{symbol}", [&market](http::Request& request) {
     std::string symbol = request.param("symbol").value_or("");
-    const Instrument* in = find(market, symbol, AssetClass::stock);
+    const Instrument* in = lookup(market, symbol, AssetClass::stock);
     if (!in) return unknown_symbol(request, symbol);
     return ok(quotes::stock(market, *in, symbol, market.now()));
   });
-  add("GET", "/crypto/prices", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/crypto/prices", [&market](http::Request& request) {
     return keyed(request, market, "symbols", AssetClass::crypto,
                  [&market](const Instrument& in, const std::string& s, Seconds now) {
                    return quotes::crypto(market, in, s, now);
                  });
   });
-  add("GET", "/forex/quotes", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/forex/quotes", [&market](http::Request& request) {
     return keyed(request, market, "pairs", AssetClass::forex,
                  [&market](const Instrument& in, const std::string& s, Seconds now) {
                    return quotes::forex(market, in, s, now);
                  });
   });
-  add("GET", "/commodities/quotes", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/commodities/quotes", [&market](http::Request& request) {
     return keyed(request, market, "symbols", AssetClass::commodity,
                  [&market](const Instrument& in, const std::string& s, Seconds now) {
                    return quotes::commodity(market, in, s, now);
                  });
   });
-  add("GET", "/stocks/snapshots/alpaca", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/stocks/snapshots/alpaca", [&market](http::Request& request) {
     return keyed(request, market, "symbols", AssetClass::stock,
                  [&market](const Instrument& in, const std::string&, Seconds now) {
                    return quotes::snapshot(market, in, now);
                  });
   });
 
-  add("GET", "/stocks/bars", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/stocks/bars", [&market](http::Request& request) {
     std::string symbol = query(request, "symbol");
     if (symbol.empty()) return missing(request, "symbol");
-    const Instrument* in = find(market, symbol, AssetClass::stock);
+    const Instrument* in = lookup(market, symbol, AssetClass::stock);
     if (!in) return unknown_symbol(request, symbol);
     auto resolution = resolution_of(request, "timeframe", bars::daily);
     if (!resolution)
@@ -141,10 +137,10 @@ void add_quote_routes(Registrar& add, MarketService& market) {
                       : bars::date_window(query(request, "start"), query(request, "end"), market.now());
     return bars_answer(request, market, *in, *resolution, window, false, "symbol", symbol);
   });
-  add("GET", "/crypto/bars", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/crypto/bars", [&market](http::Request& request) {
     std::string symbol = query(request, "symbol");
     if (symbol.empty()) return missing(request, "symbol");
-    const Instrument* in = find(market, symbol, AssetClass::crypto);
+    const Instrument* in = lookup(market, symbol, AssetClass::crypto);
     if (!in) return unknown_symbol(request, symbol);
     auto resolution = resolution_of(request, "timeframe", bars::daily);
     if (!resolution)
@@ -157,7 +153,7 @@ void add_quote_routes(Registrar& add, MarketService& market) {
     return [&market, key = std::string(key), asset_class](http::Request& request) {
       std::string symbol = query(request, key);
       if (symbol.empty()) return missing(request, key);
-      const Instrument* in = find(market, symbol, asset_class);
+      const Instrument* in = lookup(market, symbol, asset_class);
       if (!in) return unknown_symbol(request, symbol);
       auto resolution = resolution_of(request, "interval", bars::daily);
       if (!resolution)
@@ -167,10 +163,11 @@ void add_quote_routes(Registrar& add, MarketService& market) {
       return bars_answer(request, market, *in, *resolution, window, true, key, symbol);
     };
   };
-  add("GET", "/forex/timeseries", timeseries("pair", AssetClass::forex));
-  add("GET", "/commodities/timeseries", timeseries("symbol", AssetClass::commodity));
+  routes.add(api::Access::signed_in, "GET", "/forex/timeseries", timeseries("pair", AssetClass::forex));
+  routes.add(api::Access::signed_in, "GET", "/commodities/timeseries",
+             timeseries("symbol", AssetClass::commodity));
 
-  add("GET", "/assets/search", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/assets/search", [&market](http::Request& request) {
     std::string q = query(request, "q");
     long limit = clamped(request, "limit", 20, 1, 50);
     std::optional<AssetClass> asset_class;
@@ -195,16 +192,17 @@ void add_quote_routes(Registrar& add, MarketService& market) {
     }
     return ok(Json{{"query", q}, {"results", results}});
   });
-  add("GET", "/market/config", [&market](http::Request&) { return ok(market_config(market)); });
-  add("GET", "/stocks/market-status", [&market](http::Request& request) {
+  routes.add(api::Access::signed_in, "GET", "/market/config",
+             [&market](http::Request&) { return ok(market_config(market)); });
+  routes.add(api::Access::signed_in, "GET", "/stocks/market-status", [&market](http::Request& request) {
     return ok(hours::stock_status(market, market.now(), request.lang()));
   });
-  add("GET", "/forex/status",
-      [&market](http::Request&) { return ok(hours::forex_status(market, market.now())); });
+  routes.add(api::Access::signed_in, "GET", "/forex/status",
+             [&market](http::Request&) { return ok(hours::forex_status(market, market.now())); });
 }
 
-void add_calendar_routes(Registrar& add_open, MarketService& market) {
-  add_open("GET", "/market-calendar/regions", [&market](http::Request& request) {
+void add_calendar_routes(api::RouteTable& routes, MarketService& market) {
+  routes.add(api::Access::open, "GET", "/market-calendar/regions", [&market](http::Request& request) {
     return ok(hours::regions(market, market.now(), request.lang()));
   });
 }

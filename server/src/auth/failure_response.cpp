@@ -1,20 +1,8 @@
-#include "auth/guard.hpp"
+#include "auth/failure_response.hpp"
 
 #include "auth/texts.hpp"
 
 namespace vexa::server::auth {
-
-std::optional<Principal> optional_principal(Authenticator& authenticator, const http::Request& request) {
-  auto token = request.bearer_token();
-  if (!token) return std::nullopt;
-  return authenticator.authenticate(*token);
-}
-
-std::variant<Principal, http::Refusal> require_principal(Authenticator& authenticator,
-                                                         const http::Request& request) {
-  if (auto principal = optional_principal(authenticator, request)) return *principal;
-  return http::Refusal{failure_response(request, Failure{Fault::unauthenticated, texts::not_authenticated})};
-}
 
 http::Response failure_response(const http::Request& request, const Failure& failure) {
   struct Mapping {
