@@ -136,5 +136,27 @@ TEST(ServerBasics, StopsCleanlyOnSigintAndSigterm) {
   }
 }
 
+TEST(ServerBasics, DeepJsonIsRefusedWhileReadAndTheServerKeepsAnswering) {
+  TestServer server;
+  auto client = server.client();
+  // A few hundred thousand levels, far under the body limit: enough to overflow a recursive parser.
+  std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
+  for (std::string path : {"/auth/login", "/auth/register", "/auth/refresh"}) {
+    auto r = client.request("POST", path, {{"Content-Type", "application/json"}}, deep);
+    EXPECT_EQ(r.status, 400) << path;
+    EXPECT_EQ(r.json()["code"], "json_too_deep") << path;
+  }
+  auto es = client.request("POST", "/auth/login", {{"Content-Type", "application/json"}, {"Accept-Language", "es"}},
+                           "{\"email\":" + deep + "}");
+  EXPECT_EQ(es.json()["message"], "El cuerpo JSON está anidado demasiado (64 niveles como máximo)");
+  EXPECT_EQ(client.get("/health").status, 200);
+  // Sixty-four levels are read; the body is then refused only for what it says.
+  std::string at_limit = "{\"email\":" + std::string(63, '[') + std::string(63, ']') + "}";
+  auto fine = client.request("POST", "/auth/login", {{"Content-Type", "application/json"}}, at_limit);
+  EXPECT_EQ(fine.json()["code"], "invalid_field") << fine.body;
+  auto broken = client.request("POST", "/auth/login", {{"Content-Type", "application/json"}}, "{\"email\": [1");
+  EXPECT_EQ(broken.json()["code"], "invalid_json");
+}
+
 }  // namespace
 }  // namespace vexa::server::testing
