@@ -71,8 +71,9 @@ TEST(Minisign, ReleaseSideRoundTrips) {
 
   // Every accepted form of the public key.
   const std::string file = minisign::public_key_file(pair);
-  EXPECT_EQ(file.rfind("untrusted comment: minisign public key " + minisign::key_id_text(pair.key_id) + "\n", 0),
-            0u);
+  EXPECT_EQ(
+      file.rfind("untrusted comment: minisign public key " + minisign::key_id_text(pair.key_id) + "\n", 0),
+      0u);
   EXPECT_EQ(base64_encode(file).size(), 152u) << "the desktop build setting";
   for (const std::string& form : {file, base64_encode(file), file.substr(file.find('\n') + 1)}) {
     const auto key = minisign::parse_public_key(form);
@@ -91,7 +92,8 @@ TEST(Minisign, ReleaseSideRoundTrips) {
 }
 
 TEST(Minisign, CommentFields) {
-  const auto fields = minisign::comment_fields("timestamp:1\tfile:a:b.tar.gz\tjunk\tversion:1.0.31\tversion:9");
+  const auto fields =
+      minisign::comment_fields("timestamp:1\tfile:a:b.tar.gz\tjunk\tversion:1.0.31\tversion:9");
   EXPECT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields.at("file"), "a:b.tar.gz");
   EXPECT_EQ(fields.at("version"), "1.0.31") << "the first of a repeated name";

@@ -115,8 +115,8 @@ TEST(Transfer, CredentialsDoNotFollowARedirectToAnotherOrigin) {
       const auto found = request.headers.find(name);
       return found == request.headers.end() ? std::string("-") : found->second;
     };
-    connection.write(HttpFixture::response(200, header("authorization") + " " + header("cookie") + " " +
-                                                    header("x-vexa")));
+    connection.write(HttpFixture::response(
+        200, header("authorization") + " " + header("cookie") + " " + header("x-vexa")));
   };
   HttpFixture other(credentials);
   std::string redirector_origin;
@@ -328,8 +328,9 @@ TEST_F(HttpStreamTest, QuittingEndsEveryTransferBeforeTheTablesClose) {
   ASSERT_TRUE(host.call("plugin:http|fetch_send", {{"rid", rid}}).ok);
   // A read waits on the stream's transfer thread while the host quits.
   auto answer = std::make_shared<std::promise<std::string>>();
-  host.router().dispatch({"main", "plugin:http|fetch_read_body", {{"rid", rid}}},
-                         channel::Reply([answer](bool ok, std::string text) { answer->set_value(ok ? "" : text); }));
+  host.router().dispatch(
+      {"main", "plugin:http|fetch_read_body", {{"rid", rid}}},
+      channel::Reply([answer](bool ok, std::string text) { answer->set_value(ok ? "" : text); }));
   host.run_shutdown_tasks();
   // Every transfer thread has been joined here, so nothing reports into the resource table after this.
   auto read = answer->get_future();

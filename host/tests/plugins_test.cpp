@@ -99,8 +99,8 @@ TEST_F(PluginsTest, OpenerOpensOnlyExternalAddressKinds) {
 }
 
 TEST(Restart, RunsWithoutTheLaunchDeepLinks) {
-  EXPECT_EQ(process::restart_arguments({"/opt/vexa/vexa-terminal", "vexa://auth-callback?x=1", "--automation",
-                                        "vexa://asset/AAPL"}),
+  EXPECT_EQ(process::restart_arguments(
+                {"/opt/vexa/vexa-terminal", "vexa://auth-callback?x=1", "--automation", "vexa://asset/AAPL"}),
             (std::vector<std::string>{"/opt/vexa/vexa-terminal", "--automation"}));
   EXPECT_EQ(process::restart_arguments({"vexa-terminal"}), (std::vector<std::string>{"vexa-terminal"}));
   EXPECT_TRUE(process::restart_arguments({}).empty());

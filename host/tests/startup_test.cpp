@@ -1,9 +1,10 @@
+#include "app/startup.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/builder.hpp"
-#include "app/startup.hpp"
 #include "i18n/texts.hpp"
 #include "menu/menu_model.hpp"
 #include "plugins/process/process_plugin.hpp"
@@ -67,17 +68,18 @@ TEST(Startup, RunsTheApplicationOnTheShellItIsGiven) {
   std::vector<std::string> args{"vexa-terminal", "--automation", "vexa://asset/AAPL", "--unknown"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
-  const int status = run(static_cast<int>(argv.size()), argv.data(),
-                         [&seen](const AppContext& context, Builder& builder, LaunchInfo launch) {
-                           EXPECT_FALSE(context.content_security_policy.empty());
-                           EXPECT_EQ(launch.urls, (std::vector<std::string>{"vexa://asset/AAPL"}));
-                           return std::make_unique<RecordingShell>(seen, std::move(launch),
-                                                                   builder.plugins().size());
-                         });
+  const int status =
+      run(static_cast<int>(argv.size()), argv.data(),
+          [&seen](const AppContext& context, Builder& builder, LaunchInfo launch) {
+            EXPECT_FALSE(context.content_security_policy.empty());
+            EXPECT_EQ(launch.urls, (std::vector<std::string>{"vexa://asset/AAPL"}));
+            return std::make_unique<RecordingShell>(seen, std::move(launch), builder.plugins().size());
+          });
   EXPECT_EQ(status, 7);
   // The shell gets the program and the deep links (what a running instance is handed), and no automation
   // without WebKitWebDriver.
-  EXPECT_EQ(seen, (std::vector<std::string>{"vexa-terminal", "vexa://asset/AAPL", "automation 0", "plugins 6"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"vexa-terminal", "vexa://asset/AAPL", "automation 0", "plugins 6"}));
 }
 
 TEST(Startup, AFailingSetupStepAbortsBeforeThePlugin) {

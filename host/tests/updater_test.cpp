@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <cstring>
-
 #include <future>
 #include <thread>
 
@@ -79,7 +78,8 @@ TEST(Version, SharedCasesDecideWhatIsOffered) {
     EXPECT_FALSE(newer_release(Release{version(pair[1]), "", "", "", ""}, version(pair[0]))) << pair;
   }
   for (const auto& bad : v["invalid"]) {
-    const Json feed = {{"version", bad}, {"platforms", {{"linux-x86_64", {{"url", "u"}, {"signature", "s"}}}}}};
+    const Json feed = {{"version", bad},
+                       {"platforms", {{"linux-x86_64", {{"url", "u"}, {"signature", "s"}}}}}};
     EXPECT_FALSE(parse_release(feed, "linux-x86_64").ok()) << bad;
   }
 }
@@ -116,9 +116,10 @@ TEST(PackageCheck, SharedSignatureCases) {
   const auto& fields = v["comment_fields"];
   for (const auto& c : v["cases"]) {
     SCOPED_TRACE(c["name"].get<std::string>());
-    const Release release{version(fields["version"]), "", "",
-                          "https://updates.vexa.example/updater/files/1.0.31/" + fields["file"].get<std::string>(),
-                          c["signature"].get<std::string>()};
+    const Release release{
+        version(fields["version"]), "", "",
+        "https://updates.vexa.example/updater/files/1.0.31/" + fields["file"].get<std::string>(),
+        c["signature"].get<std::string>()};
     const Status checked =
         check_package(*key, release, version("1.0.30"), c.value("data", v["data"].get<std::string>()));
     if (c.contains("error")) {
@@ -145,23 +146,26 @@ TEST(PackageCheck, TheSignedVersionAndFileMustBeTheOffered) {
     const char* error;  // nullptr: installed
   };
   const Case cases[] = {
-      {"as offered", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31"), "1.0.31", "1.0.30",
-       nullptr},
-      {"build metadata aside", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31+b7"), "1.0.31",
+      {"as offered", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31"), "1.0.31",
        "1.0.30", nullptr},
-      {"an old build under a newer number", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.29"),
-       "1.0.31", "1.0.30", "for version 1.0.29, not 1.0.31"},
+      {"build metadata aside", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.31+b7"),
+       "1.0.31", "1.0.30", nullptr},
+      {"an old build under a newer number",
+       minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.29"), "1.0.31", "1.0.30",
+       "for version 1.0.29, not 1.0.31"},
       {"an old build offered as old", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.29"),
        "1.0.29", "1.0.30", "not newer than the running 1.0.30"},
-      {"the running build again", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.30"), "1.0.30",
-       "1.0.30", "not newer"},
+      {"the running build again", minisign::release_comment(1, "vexa-terminal 1.0.31.tar.gz", "1.0.30"),
+       "1.0.30", "1.0.30", "not newer"},
       {"another file", minisign::release_comment(1, "vexa-terminal-arm.tar.gz", "1.0.31"), "1.0.31", "1.0.30",
        "another file"},
-      {"no version", "timestamp:1	file:vexa-terminal 1.0.31.tar.gz", "1.0.31", "1.0.30", "names no version"},
+      {"no version", "timestamp:1	file:vexa-terminal 1.0.31.tar.gz", "1.0.31", "1.0.30",
+       "names no version"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Release release{version(c.offered), "", "", url, base64_encode(minisign::sign(pair, package, c.comment))};
+    const Release release{version(c.offered), "", "", url,
+                          base64_encode(minisign::sign(pair, package, c.comment))};
     const Status checked = check_package(key, release, version(c.running), package);
     if (c.error == nullptr) {
       EXPECT_TRUE(checked.ok()) << checked.error().message;
@@ -335,10 +339,9 @@ TEST_F(UpdaterTest, AnOldBuildSignedForAnOlderVersionIsRefusedUnderANewerNumber)
 // Sends a command without waiting for it; the answer arrives in the future.
 std::future<std::string> send(testing::FakeHost& host, const std::string& command, const Json& args = {}) {
   auto answer = std::make_shared<std::promise<std::string>>();
-  host.router().dispatch({"main", command, args.is_null() ? Json::object() : args},
-                         channel::Reply([answer](bool ok, std::string text) {
-                           answer->set_value(ok ? "ok: " + text : text);
-                         }));
+  host.router().dispatch(
+      {"main", command, args.is_null() ? Json::object() : args},
+      channel::Reply([answer](bool ok, std::string text) { answer->set_value(ok ? "ok: " + text : text); }));
   return answer->get_future();
 }
 
@@ -352,7 +355,8 @@ TEST_F(UpdaterTest, AStalledFeedHoldsUpNeitherStoreSavesNorQuitting) {
 
   store::StorePlugin store;
   store.attach(host.router(), host);
-  const auto rid = host.call("plugin:store|load", {{"path", "session.json"}, {"options", {{"autoSave", false}}}});
+  const auto rid =
+      host.call("plugin:store|load", {{"path", "session.json"}, {"options", {{"autoSave", false}}}});
   ASSERT_TRUE(rid.ok) << rid.error;
   ASSERT_TRUE(host.call("plugin:store|set", {{"rid", rid.value}, {"key", "vexa:user"}, {"value", "ana"}}).ok);
   const auto saved = host.call("plugin:store|save", {{"rid", rid.value}});
@@ -385,7 +389,8 @@ TEST(UpdaterLimits, AStalledFeedEndsWithATimeOut) {
   const auto check = host.call("plugin:updater|check");
   release = true;
   ASSERT_FALSE(check.ok);
-  EXPECT_NE(check.error.find("error sending request for url (" + origin + "/updater/latest)"), std::string::npos)
+  EXPECT_NE(check.error.find("error sending request for url (" + origin + "/updater/latest)"),
+            std::string::npos)
       << check.error;
 }
 

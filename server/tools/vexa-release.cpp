@@ -31,8 +31,8 @@
 namespace fs = std::filesystem;
 using namespace vexa::server;
 namespace minisign = vexa::common::minisign;
-using vexa::common::Version;
 using vexa::common::base64_encode;
+using vexa::common::Version;
 
 namespace {
 
@@ -111,7 +111,8 @@ int keygen(const Args& a) {
 int sign(const Args& a) {
   auto secret = a.options.find("secret-key");
   auto version_text = a.options.find("version");
-  if (secret == a.options.end() || version_text == a.options.end() || a.positional.size() != 1) return usage();
+  if (secret == a.options.end() || version_text == a.options.end() || a.positional.size() != 1)
+    return usage();
   auto version = Version::parse(version_text->second);
   if (!version) return fail("not a version: " + version_text->second);
   if (!plain_file_name(fs::path(a.positional[0]).filename().string()))
@@ -171,7 +172,8 @@ int publish(const Args& a) {
     auto data = util::read_file(file);
     if (!data) return fail("cannot read " + file);
     fs::path name = fs::path(file).filename();
-    if (!plain_file_name(name.string())) return fail("the package's file name cannot hold tabs or line breaks");
+    if (!plain_file_name(name.string()))
+      return fail("the package's file name cannot hold tabs or line breaks");
     fs::copy_file(file, dir / name, fs::copy_options::overwrite_existing, ec);
     if (ec) return fail("cannot copy " + file + ": " + ec.message());
     std::string signature = minisign::sign(*pair, *data, trusted_comment(name, *version));

@@ -21,7 +21,8 @@ namespace {
 #ifndef VEXA_HTTP_HOSTS
 #define VEXA_HTTP_HOSTS ""
 #endif
-// The Apple authorization page the client opens in the sign-in window (the client's VEXA_APPLE_AUTHORIZE_URL).
+// The Apple authorization page the client opens in the sign-in window (the client's
+// VEXA_APPLE_AUTHORIZE_URL).
 #ifndef VEXA_APPLE_AUTHORIZE_URL
 #define VEXA_APPLE_AUTHORIZE_URL ""
 #endif

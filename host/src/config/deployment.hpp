@@ -23,8 +23,8 @@ struct Deployment {
   std::vector<std::string_view> analytics_sources;
   // Chart-widget provider's frame sources; empty while the widgets are off (the own charts are used instead).
   std::vector<std::string_view> chart_widget_frame_sources;
-  // The Apple sign-in provider's authorization page, which the sign-in window opens; empty: the backend's local
-  // stand-in sign-in page (development deployments, this repository).
+  // The Apple sign-in provider's authorization page, which the sign-in window opens; empty: the backend's
+  // local stand-in sign-in page (development deployments, this repository).
   std::string_view apple_authorize_url;
   // minisign public key (the whole key line, base64) that every downloaded update must be signed with.
   std::string_view updater_public_key;

@@ -133,11 +133,12 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
     const bool same_origin = here && here->origin() == origin;
     long remaining_ms = 0;
     if (request.limits.total.count() > 0) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - started);
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
       remaining_ms = static_cast<long>((request.limits.total - spent).count());
       if (remaining_ms <= 0) {
-        return Error{"error sending request for url (" + url + "): " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)};
+        return Error{"error sending request for url (" + url +
+                     "): " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)};
       }
     }
 

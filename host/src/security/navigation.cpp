@@ -26,7 +26,8 @@ SignInNavigation sign_in_navigation(const config::Deployment& deployment) {
   const auto backend = parse_url(deployment.backend_url);
   const std::string backend_origin = backend ? backend->origin() : std::string();
   const auto provider = parse_url(deployment.apple_authorize_url);
-  if (provider && provider->has_authority && !provider->has_userinfo && provider->origin() != backend_origin) {
+  if (provider && provider->has_authority && !provider->has_userinfo &&
+      provider->origin() != backend_origin) {
     return SignInNavigation{provider->origin(), "/", backend_origin, std::string(kAppleCallback)};
   }
   // No provider of its own: the backend's stand-in pages, and nothing else the backend serves.

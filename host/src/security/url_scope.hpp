@@ -9,8 +9,8 @@
 
 namespace vexa::host::security {
 
-// Which URLs a native command may reach. A rule matches a scheme, a host (exactly, by name) and a port (0: the
-// scheme's default only, -1: any).
+// Which URLs a native command may reach. A rule matches a scheme, a host (exactly, by name) and a port (0:
+// the scheme's default only, -1: any).
 struct ScopeRule {
   std::string scheme;
   std::string host;

@@ -116,11 +116,10 @@ class UpdateFeed : public ::testing::Test {
     fs::path dir = data.path() / "releases" / version;
     std::string name = "vexa-terminal-" + version + "-linux-x86_64.tar.gz";
     write_file(dir / name, package);
-    std::string signature =
-        signed_release
-            ? common::base64_encode(common::minisign::sign(keys, package,
-                                                           common::minisign::release_comment(1, name, version)))
-            : "";
+    std::string signature = signed_release
+                                ? common::base64_encode(common::minisign::sign(
+                                      keys, package, common::minisign::release_comment(1, name, version)))
+                                : "";
     json release = {{"version", version},
                     {"notes", "Notes for " + version},
                     {"pub_date", "2025-01-02T03:04:05Z"},

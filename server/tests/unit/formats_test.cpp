@@ -6,8 +6,8 @@
 
 #include "appconfig/remote_config.hpp"
 #include "http/stream.hpp"
-#include "text/text.hpp"
 #include "support/temp_dir.hpp"
+#include "text/text.hpp"
 #include "updates/releases.hpp"
 #include "vexa/common/minisign.hpp"
 #include "vexa/common/testing/update_vectors.hpp"
@@ -29,10 +29,12 @@ TEST(Version, SharedCasesDecideVersionStatusAndNewestRelease) {
   const auto& v = common::testing::update_vectors()["versions"];
   const auto& ascending = v["ascending"];
   auto status = [](const std::string& running, const std::string& latest) {
-    return appconfig::answer(json{{"latestVersion", latest}}, {"windows", running, text::Lang::en})["versionStatus"];
+    return appconfig::answer(json{{"latestVersion", latest}},
+                             {"windows", running, text::Lang::en})["versionStatus"];
   };
   for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
-    EXPECT_EQ(status(ascending[i], ascending[i + 1]), "update_available") << ascending[i] << " < " << ascending[i + 1];
+    EXPECT_EQ(status(ascending[i], ascending[i + 1]), "update_available")
+        << ascending[i] << " < " << ascending[i + 1];
     EXPECT_EQ(status(ascending[i + 1], ascending[i]), "ok") << ascending[i + 1] << " > " << ascending[i];
   }
   for (const auto& pair : v["equal"]) EXPECT_EQ(status(pair[0], pair[1]), "ok") << pair;
@@ -44,11 +46,13 @@ TEST(Version, SharedCasesDecideVersionStatusAndNewestRelease) {
   TempDir dir;
   const fs::path folder = dir.path() / "releases";
   std::vector<std::string> published;
-  for (std::size_t i = 0; i < ascending.size(); ++i) published.push_back(ascending[(i * 7) % ascending.size()]);
+  for (std::size_t i = 0; i < ascending.size(); ++i)
+    published.push_back(ascending[(i * 7) % ascending.size()]);
   for (const auto& version : published) {
     write_file(folder / version / "p.tar.gz", "package");
     write_file(folder / version / "release.json",
-               json{{"version", version}, {"platforms", {{"linux-x86_64", {{"file", "p.tar.gz"}, {"signature", "s"}}}}}}
+               json{{"version", version},
+                    {"platforms", {{"linux-x86_64", {{"file", "p.tar.gz"}, {"signature", "s"}}}}}}
                    .dump());
   }
   updates::Releases releases(folder);

@@ -43,8 +43,8 @@ Result<PublicKey> parse_public_key(std::string_view text);
 // The signature file of `data`. The comment is one line: tabs separate its "name:value" fields.
 std::string sign(const KeyPair& pair, std::string_view data, std::string_view trusted_comment);
 
-// Checks a signature (the file's text, or the Base64 of it) of `data`: the key id, the signature over the data
-// and the one over the trusted comment. The verified trusted comment when all hold.
+// Checks a signature (the file's text, or the Base64 of it) of `data`: the key id, the signature over the
+// data and the one over the trusted comment. The verified trusted comment when all hold.
 Result<std::string> verify(const PublicKey& key, std::string_view data, std::string_view signature);
 
 // The "name:value" fields of a trusted comment, split at tabs ("timestamp:1\tfile:a.tar.gz\tversion:1.0.31").

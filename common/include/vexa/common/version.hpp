@@ -12,8 +12,8 @@ namespace vexa::common {
 // A semantic version as the update feed, the release tool and the app configuration write it:
 // MAJOR.MINOR.PATCH, an optional pre-release ("-beta.2") and optional build metadata ("+build.5"), with an
 // optional leading "v". Ordering follows semantic-version precedence: a pre-release sorts before its release,
-// numeric pre-release identifiers compare as numbers (beta.2 < beta.10) and below alphanumeric ones, and build
-// metadata takes no part (1.0.30+a == 1.0.30+b).
+// numeric pre-release identifiers compare as numbers (beta.2 < beta.10) and below alphanumeric ones, and
+// build metadata takes no part (1.0.30+a == 1.0.30+b).
 struct Version {
   std::uint64_t major = 0;
   std::uint64_t minor = 0;

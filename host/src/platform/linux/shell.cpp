@@ -16,8 +16,8 @@
 #include "platform/linux/web_view_tuning.hpp"
 #include "plugins/app/core_plugin.hpp"
 #include "plugins/apple_signin/auth_platform.hpp"
-#include "vexa/common/version.hpp"
 #include "plugins/window/window_plugin.hpp"
+#include "vexa/common/version.hpp"
 
 namespace vexa::host::platform {
 

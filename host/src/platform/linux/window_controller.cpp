@@ -274,10 +274,12 @@ gboolean WindowController::on_secondary_policy(WebKitWebView*, WebKitPolicyDecis
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr && security::sign_in_window_may_navigate(static_cast<WindowController*>(self)->sign_in_, uri)) {
+  if (uri != nullptr &&
+      security::sign_in_window_may_navigate(static_cast<WindowController*>(self)->sign_in_, uri)) {
     return FALSE;
   }
-  std::fprintf(stderr, "vexa-terminal: the sign-in window's navigation away from the sign-in pages refused\n");
+  std::fprintf(stderr,
+               "vexa-terminal: the sign-in window's navigation away from the sign-in pages refused\n");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

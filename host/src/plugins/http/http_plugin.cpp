@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "channel/args.hpp"
-#include "vexa/common/base64.hpp"
 #include "plugins/http/request_config.hpp"
+#include "vexa/common/base64.hpp"
 
 namespace vexa::host::plugins::http {
 
@@ -230,13 +230,14 @@ void HttpPlugin::attach(channel::Router& router, HostServices& host) {
     reply.resolve(rid);
   });
 
-  router.add("http", "fetch_send", [&host, threads = threads_](const Json& args, const channel::Reply& reply) {
-    auto rid = channel::rid_arg(args);
-    if (!rid) return reply.reject(rid.error().message);
-    auto exchange = host.resources().get<Exchange>(*rid);
-    if (!exchange) return reply.reject(exchange.error().message);
-    (*exchange)->send(*rid, reply, *exchange, host.resources(), *threads);
-  });
+  router.add("http", "fetch_send",
+             [&host, threads = threads_](const Json& args, const channel::Reply& reply) {
+               auto rid = channel::rid_arg(args);
+               if (!rid) return reply.reject(rid.error().message);
+               auto exchange = host.resources().get<Exchange>(*rid);
+               if (!exchange) return reply.reject(exchange.error().message);
+               (*exchange)->send(*rid, reply, *exchange, host.resources(), *threads);
+             });
 
   router.add("http", "fetch_read_body", [&host](const Json& args, const channel::Reply& reply) {
     auto rid = channel::rid_arg(args);

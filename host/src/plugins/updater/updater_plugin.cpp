@@ -111,31 +111,34 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
   host.on_shutdown([this] { stop(); });
 
   router.add("updater", "check", [this, shared, &host](const Json&, const channel::Reply& reply) {
-    post([shared, reply, &host] {
-      Collector feed(kMaxFeed);
-      net::Request request;
-      request.url = shared->endpoint;
-      request.limits = shared->limits.feed;
-      const Status fetched = net::perform(request, shared->scope, feed, *shared->stopping);
-      if (!fetched) return reply.reject(fetched.error().message);
-      const int status = feed.head().status;
-      if (status == 204) return reply.resolve(nullptr);
-      if (status < 200 || status >= 300) {
-        return reply.reject("update check failed: the server answered " + std::to_string(status));
-      }
-      auto release = parse_release(Json::parse(feed.body(), nullptr, false), platform_target());
-      if (!release) return reply.reject(release.error().message);
-      const auto running = Version::parse(config::kVersion);
-      if (!running || !newer_release(*release, *running)) return reply.resolve(nullptr);
-      const Json answer{{"version", release->version.text()},
-                        {"currentVersion", std::string(config::kVersion)},
-                        {"date", release->date.empty() ? Json(nullptr) : Json(release->date)},
-                        {"body", release->notes.empty() ? Json(nullptr) : Json(release->notes)}};
-      const std::uint32_t rid = host.resources().add(std::make_shared<PendingUpdate>(std::move(*release)));
-      Json with_rid = answer;
-      with_rid["rid"] = rid;
-      reply.resolve(with_rid);
-    }, reply);
+    post(
+        [shared, reply, &host] {
+          Collector feed(kMaxFeed);
+          net::Request request;
+          request.url = shared->endpoint;
+          request.limits = shared->limits.feed;
+          const Status fetched = net::perform(request, shared->scope, feed, *shared->stopping);
+          if (!fetched) return reply.reject(fetched.error().message);
+          const int status = feed.head().status;
+          if (status == 204) return reply.resolve(nullptr);
+          if (status < 200 || status >= 300) {
+            return reply.reject("update check failed: the server answered " + std::to_string(status));
+          }
+          auto release = parse_release(Json::parse(feed.body(), nullptr, false), platform_target());
+          if (!release) return reply.reject(release.error().message);
+          const auto running = Version::parse(config::kVersion);
+          if (!running || !newer_release(*release, *running)) return reply.resolve(nullptr);
+          const Json answer{{"version", release->version.text()},
+                            {"currentVersion", std::string(config::kVersion)},
+                            {"date", release->date.empty() ? Json(nullptr) : Json(release->date)},
+                            {"body", release->notes.empty() ? Json(nullptr) : Json(release->notes)}};
+          const std::uint32_t rid =
+              host.resources().add(std::make_shared<PendingUpdate>(std::move(*release)));
+          Json with_rid = answer;
+          with_rid["rid"] = rid;
+          reply.resolve(with_rid);
+        },
+        reply);
   });
 
   // Downloads (reporting progress), checks the signature, and keeps the program when it verifies.
