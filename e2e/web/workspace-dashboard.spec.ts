@@ -69,7 +69,7 @@ test.describe('dashboard grid', () => {
     await page.keyboard.press('Control+k');
     await page.keyboard.type('energy');
     // ENERGY also reads as a symbol; its asset row comes first with the same score.
-    await expect(page.getByRole('option').nth(1)).toContainText('Energy Panel');
+    await expect(page.getByTestId('palette-results').getByRole('option').nth(1)).toContainText('Energy Panel');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
     await expect(widget(page, 'energy-panel')).toHaveClass(/wsg-widget--highlight/);
