@@ -1,6 +1,7 @@
 // The heatmap answer of both endpoints, checked on arrival: a payload that is not usable fails with
 // a clear text, and tiles without a symbol are dropped.
 import type { AssetClass } from '../data/types';
+import { isRecord } from '../dashboard/overview';
 
 export interface HeatmapTile {
   symbol: string;
@@ -25,7 +26,6 @@ export interface HeatmapPayload {
   mcapCoveragePct?: number;
 }
 
-const isRecord = (v: unknown): v is Record<string, unknown> => Boolean(v) && typeof v === 'object' && !Array.isArray(v);
 const finite = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
 
 function tile(raw: unknown): HeatmapTile | null {

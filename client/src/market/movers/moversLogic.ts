@@ -1,5 +1,6 @@
 // The Movers widget's rules apart from its view: rows read from the answers, the sector chips,
 // sorting with missing values last, the rate-limit test and the 52-week fallback's rows.
+import { isRecord } from '../dashboard/overview';
 
 export type MoversTab = 'premarket' | 'unusual-volume' | '52w-extremes';
 
@@ -52,7 +53,6 @@ export const EXCHANGES = [
   { label: 'Other', value: 'OTHER' },
 ] as const;
 
-const isRecord = (v: unknown): v is Record<string, unknown> => Boolean(v) && typeof v === 'object' && !Array.isArray(v);
 const n = (v: unknown): number | null => {
   const x = typeof v === 'string' && v.trim() ? Number(v) : v;
   return typeof x === 'number' && Number.isFinite(x) ? x : null;
