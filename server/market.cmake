@@ -57,7 +57,7 @@ add_library(vexa_market STATIC
 )
 target_include_directories(vexa_market PUBLIC "${VEXA_MARKET_ROOT}/src")
 # The handlers answer through the server's route table and JSON helpers.
-target_link_libraries(vexa_market PUBLIC vexa_server_core nlohmann_json::nlohmann_json)
+target_link_libraries(vexa_market PUBLIC vexa_server_core nlohmann_json::nlohmann_json PRIVATE vexa_warnings)
 
 if(VEXA_BUILD_TESTS)
   add_executable(vexa_market_tests
@@ -68,7 +68,7 @@ if(VEXA_BUILD_TESTS)
     ${VEXA_MARKET_ROOT}/tests/market/routes_test.cpp
   )
   target_include_directories(vexa_market_tests PRIVATE "${VEXA_MARKET_ROOT}/tests")
-  target_link_libraries(vexa_market_tests PRIVATE vexa_market GTest::gtest GTest::gtest_main)
+  target_link_libraries(vexa_market_tests PRIVATE vexa_market GTest::gtest GTest::gtest_main vexa_warnings)
   gtest_discover_tests(vexa_market_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
   # Against the real binary: the server's test harness starts it on an ephemeral port.
@@ -79,7 +79,8 @@ if(VEXA_BUILD_TESTS)
   )
   target_include_directories(vexa_market_service_tests PRIVATE "${VEXA_MARKET_ROOT}/tests")
   target_compile_definitions(vexa_market_service_tests PRIVATE VEXA_SERVER_BINARY="$<TARGET_FILE:vexa-server>")
-  target_link_libraries(vexa_market_service_tests PRIVATE vexa_test_support nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_link_libraries(vexa_market_service_tests PRIVATE vexa_test_support nlohmann_json::nlohmann_json GTest::gtest
+    GTest::gtest_main vexa_warnings)
   add_dependencies(vexa_market_service_tests vexa-server)
   gtest_discover_tests(vexa_market_service_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

@@ -11,7 +11,7 @@ namespace vexa::host::plugins::apple_signin {
 namespace {
 
 struct BridgeText {
-  explicit BridgeText(char* text) : text(text) {}
+  explicit BridgeText(char* owned) : text(owned) {}
   ~BridgeText() { apple_signin_free_string(text); }
   BridgeText(const BridgeText&) = delete;
   BridgeText& operator=(const BridgeText&) = delete;
