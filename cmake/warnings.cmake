@@ -9,9 +9,6 @@
 #   -Woverloaded-virtual       an overload that hides a base's virtual means the override is never called
 #   -Wold-style-cast           C casts pick reinterpret or const casts silently; named casts say which one is meant
 #
-# VEXA_WERROR turns every warning into an error; a developer can switch it on for a build with -DVEXA_WERROR=ON.
-option(VEXA_WERROR "Treat compiler warnings in our own code as errors" OFF)
-
 add_library(vexa_warnings INTERFACE)
 target_compile_options(vexa_warnings INTERFACE
   -Wall -Wextra -Wpedantic
@@ -19,7 +16,3 @@ target_compile_options(vexa_warnings INTERFACE
   -Wnon-virtual-dtor
   -Woverloaded-virtual
   -Wold-style-cast)
-if(VEXA_WERROR)
-  target_compile_options(vexa_warnings INTERFACE -Werror)
-endif()
-message(STATUS "Warnings as errors: ${VEXA_WERROR}")
