@@ -1,23 +1,20 @@
 #include "dev/routes.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <thread>
 
 #include "http/json.hpp"
+#include "http/query.hpp"
 #include "http/stream.hpp"
 
 namespace vexa::server::dev {
 namespace {
 
-long number(const http::Request& request, std::string_view name, long fallback, long max) {
-  auto text = request.query_param(name);
-  if (!text) return fallback;
-  long value = fallback;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc{} || value < 0) return fallback;
-  return std::min(value, max);
-}
+// Development routes are bounded like every other: a stream of at most 100 000 events (or one that runs
+// until the client leaves, count=0, which the stream caps bound), pauses of at most a minute, and a sleep
+// that holds a worker thread for at most 10 seconds.
+constexpr long max_events = 100'000;
+constexpr long max_interval_ms = 60'000;
+constexpr long max_sleep_ms = 10'000;
 
 http::Awaitable<void> numbered_events(http::EventWriter& writer, long count, long interval) {
   for (long i = 0; count == 0 || i < count; ++i) {
@@ -32,14 +29,18 @@ http::Awaitable<void> numbered_events(http::EventWriter& writer, long count, lon
 
 void add_routes(api::RouteTable& routes, std::function<http::Server::Stats()> stats) {
   routes.add(api::Access::open, "GET", "/dev/events", [](http::Request& request) {
-    long count = number(request, "count", 10, 1'000'000);
-    long interval = number(request, "interval_ms", 0, 60'000);
+    http::QueryReader query(request);
+    long count = query.integer("count", 10, 0, max_events);
+    long interval = query.integer("interval_ms", 0, 0, max_interval_ms);
+    if (!query.ok()) return query.refusal();
     return http::stream_response(
         [count, interval](http::EventWriter& writer) { return numbered_events(writer, count, interval); });
   });
 
   routes.add(api::Access::open, "GET", "/dev/sleep", [](http::Request& request) {
-    long ms = number(request, "ms", 100, 60'000);
+    http::QueryReader query(request);
+    long ms = query.integer("ms", 100, 0, max_sleep_ms);
+    if (!query.ok()) return query.refusal();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return http::json_response(200, http::Json{{"slept", ms}});
   });

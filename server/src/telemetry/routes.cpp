@@ -87,19 +87,20 @@ void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock cloc
              [&store, clock, limits](Request& request, const api::Caller& caller) {
                return with_body(request, [&](const Json& body) {
                  // A batch {events: [...]}, or a single {event, metadata}.
-                 std::vector<Json> items;
+                 // Pointers into the body: the caller's values are read where they are, never copied.
+                 std::vector<const Json*> items;
                  if (body.contains("events") && body["events"].is_array()) {
                    if (body["events"].size() > limits.events_per_batch)
                      return http::error_response(request, 413, "too_many_events", too_many_events);
-                   items.assign(body["events"].begin(), body["events"].end());
+                   for (const auto& item : body["events"]) items.push_back(&item);
                  } else if (body.contains("event")) {
-                   items.push_back(body);
+                   items.push_back(&body);
                  } else {
                    return http::error_response(request, 400, "invalid_input", no_events);
                  }
                  std::vector<Event> events;
-                 for (const auto& item : items) {
-                   if (auto e = read_event(item, limits)) events.push_back(std::move(*e));
+                 for (const Json* item : items) {
+                   if (auto e = read_event(*item, limits)) events.push_back(std::move(*e));
                  }
                  // Anonymous events are welcome; a stale token just makes them anonymous.
                  std::optional<std::string> device;
