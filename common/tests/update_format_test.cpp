@@ -43,6 +43,17 @@ TEST(Base64, SharedCases) {
   for (const auto& bad : v["invalid"]) EXPECT_FALSE(base64_decode(bad.get<std::string>())) << bad;
 }
 
+TEST(Base64, UrlFormIsUnpaddedWithItsOwnAlphabet) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"", ""}, {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"}, {"\xfb\xff\xbf", "-_-_"}, {"\xfb\xef", "--8"}};
+  for (const auto& [bytes, text] : pairs) {
+    EXPECT_EQ(base64url_encode(bytes), text);
+    EXPECT_EQ(base64url_decode(text), bytes) << text;
+  }
+  // The standard alphabet, padding and white space are not part of the URL form.
+  for (const char* bad : {"+/+/", "Zg==", "Zm8=", " Zm9v", "Zm9v\n", "Z"}) EXPECT_FALSE(base64url_decode(bad)) << bad;
+}
+
 TEST(Minisign, SharedSignaturesVerifyOrFailForTheirReason) {
   const auto& v = update_vectors()["minisign"];
   const auto key = minisign::parse_public_key(v["public_key"].get<std::string>());

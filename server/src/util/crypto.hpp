@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vexa/common/base64.hpp"
+
 namespace vexa::server::util {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -18,10 +20,11 @@ Bytes random_bytes(std::size_t count);
 // URL-safe, unpadded Base64 of `count` random bytes: tokens, ids and codes.
 std::string random_token(std::size_t count = 32);
 
-std::string base64url_encode(std::string_view data);
-std::optional<std::string> base64url_decode(std::string_view text);
-std::string base64_encode(std::string_view data);  // standard alphabet, padded
-std::optional<std::string> base64_decode(std::string_view text);
+// One Base64 for the whole product: the one the updater and the release tool share.
+using vexa::common::base64_decode;  // standard alphabet, padded
+using vexa::common::base64_encode;
+using vexa::common::base64url_decode;  // URL-safe, unpadded
+using vexa::common::base64url_encode;
 
 std::string hex_encode(std::string_view data);
 

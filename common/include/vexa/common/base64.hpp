@@ -12,4 +12,9 @@ std::string base64_encode(std::string_view bytes);
 // ignored; white space inside it is not.
 std::optional<std::string> base64_decode(std::string_view text);
 
+// URL-safe alphabet without padding, the form of tokens and ids that travel in URLs and headers. Decoding is
+// strict: nothing for any character outside the alphabet, white space included.
+std::string base64url_encode(std::string_view bytes);
+std::optional<std::string> base64url_decode(std::string_view text);
+
 }  // namespace vexa::common
