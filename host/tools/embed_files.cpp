@@ -72,6 +72,7 @@ std::string csp_hash(const std::string& script) {
 }
 
 // Octal escapes keep the literal valid whatever the bytes; splitting lines keeps compilers and editors happy.
+// A question mark is escaped too, so no two of them start what older compilers read as a trigraph (and warn of).
 void write_literal(std::ostream& out, const std::string& bytes) {
   out << '"';
   int column = 0;
@@ -80,7 +81,7 @@ void write_literal(std::ostream& out, const std::string& bytes) {
       out << "\"\n    \"";
       column = 0;
     }
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {
       out << static_cast<char>(c);
       column += 1;
     } else {

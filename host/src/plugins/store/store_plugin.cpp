@@ -21,7 +21,7 @@ namespace {
 
 // The resource the page holds; several ids may share one open store file.
 struct Handle : channel::Resource {
-  explicit Handle(std::shared_ptr<channel::Resource> open) : open(std::move(open)) {}
+  explicit Handle(std::shared_ptr<channel::Resource> shared) : open(std::move(shared)) {}
   std::shared_ptr<channel::Resource> open;
 };
 
