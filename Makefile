@@ -11,7 +11,7 @@ BUILD_TYPE ?= Release
 CLIENT_INPUTS := $(shell find client/src client/public client/index.html client/vite.config.ts client/package.json \
                    client/tsconfig.json $(wildcard client/.env*) -type f 2>/dev/null)
 
-.PHONY: all deps build client native sanitize run test bench clean
+.PHONY: all deps build client native sanitize tidy run test bench clean
 
 all: build
 
@@ -38,6 +38,10 @@ build-sanitize/CMakeCache.txt:
 
 sanitize: deps client/dist/.stamp build-sanitize/CMakeCache.txt
 	cmake --build build-sanitize -j $(JOBS)
+
+# clang-tidy over our C++ sources (checks in .clang-tidy), from the Release build's compile commands.
+tidy: deps build/CMakeCache.txt
+	@tools/tidy.sh build
 
 run: build
 	@tools/run.sh
