@@ -1,5 +1,5 @@
 // The footer's update time of the Dashboard panel.
-import { pick, useLanguage } from '../../core';
+import { pick, say, useLanguage } from '../../core';
 import { useNow } from '../refresh/useNow';
 import { ageText, clockText, STAMP_EVERY_MS } from './freshness';
 import { DASH_TEXT } from './texts';
@@ -11,10 +11,10 @@ export default function DashboardStatus() {
   const lastUpdated = useDashboardStore((s) => s.lastUpdated);
   const now = Math.max(useNow(STAMP_EVERY_MS), lastUpdated ?? 0);
   if (loading) return <span data-testid="dashboard-updated">{pick(DASH_TEXT.refreshing, language)}</span>;
-  const tooltip = typeof lastUpdated === 'number' ? pick(DASH_TEXT.updated, language).replace('{t}', ageText(lastUpdated, now, language)) : undefined;
+  const tooltip = typeof lastUpdated === 'number' ? say(DASH_TEXT.updated, { t: ageText(lastUpdated, now, language) }, language) : undefined;
   return (
     <span data-testid="dashboard-updated" title={tooltip}>
-      {pick(DASH_TEXT.updated, language).replace('{t}', clockText(lastUpdated))}
+      {say(DASH_TEXT.updated, { t: clockText(lastUpdated) }, language)}
     </span>
   );
 }

@@ -1,6 +1,6 @@
 // What the Dashboard panel shows above its grid: the market-hours strip, the ticker tape, and the
 // state of the first load. Mounting it keeps the dashboard data polling.
-import { pick, useLanguage } from '../../core';
+import { pick, say, useLanguage } from '../../core';
 import { MarketHoursStrip } from '../hours/MarketHoursStrip';
 import { DASH_TEXT } from './texts';
 import { TickerTape } from './TickerTape';
@@ -14,7 +14,7 @@ export default function DashboardTop() {
   const loading = useDashboardStore((s) => s.loading);
   const error = useDashboardStore((s) => s.error);
   let notice: string | null = null;
-  if (!hasData && error && !loading) notice = pick(DASH_TEXT.loadFailed, language).replace('{error}', error);
+  if (!hasData && error && !loading) notice = say(DASH_TEXT.loadFailed, { error }, language);
   else if (!hasData) notice = pick(DASH_TEXT.loadingMarketData, language);
   return (
     <div className="mkt-top">

@@ -1,7 +1,7 @@
 // The stamp under market widgets: how old their data is, coloured by freshness, and whether the US
 // market is closed.
 import { Clock } from 'lucide-react';
-import { pick, useLanguage } from '../../core';
+import { pick, say, useLanguage } from '../../core';
 import { useNow } from '../refresh/useNow';
 import { ageText, clockText, freshnessOf, FRESHNESS_COLOURS, STAMP_EVERY_MS } from './freshness';
 import { DASH_TEXT } from './texts';
@@ -16,7 +16,7 @@ export function FreshnessStamp({ time, marketClosed }: { time: number | null | u
       className="mkt-stamp"
       data-testid="freshness-stamp"
       data-freshness={freshness}
-      title={pick(DASH_TEXT.updated, language).replace('{t}', ageText(time, Math.max(now, time), language))}
+      title={say(DASH_TEXT.updated, { t: ageText(time, Math.max(now, time), language) }, language)}
     >
       <span className="mkt-dot mkt-dot--6" style={{ background: FRESHNESS_COLOURS[freshness] }} />
       <Clock size={10} aria-hidden />

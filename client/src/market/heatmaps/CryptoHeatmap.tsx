@@ -1,7 +1,7 @@
 // The crypto heatmap: the largest coins by market cap and change, refreshed every minute (also
 // while hidden, as crypto never closes).
 import { useState } from 'react';
-import { apiClient, pick, useLanguage } from '../../core';
+import { apiClient, pick, say, useLanguage } from '../../core';
 import { formatClock, withQuery } from '../../ui';
 import { CADENCES } from '../refresh/cadences';
 import { usePoller } from '../refresh/poller';
@@ -37,13 +37,13 @@ export default function CryptoHeatmap({ limit = 100 }: { limit?: number }) {
         <div className="mkt-muted">{data.reason || t(HEATMAP_TEXT.tryLater)}</div>
       </div>
     );
-  } else if (error && !data?.tiles.length) body = <div className="mkt-empty">{t(HEATMAP_TEXT.failed).replace('{error}', error)}</div>;
+  } else if (error && !data?.tiles.length) body = <div className="mkt-empty">{say(HEATMAP_TEXT.failed, { error }, language)}</div>;
   else if (!data?.tiles.length) body = <div className="mkt-empty">{t(HEATMAP_TEXT.noCrypto)}</div>;
   else body = <HeatmapTiles tiles={data.tiles} />;
   return (
     <div className="mkt-widget" data-testid="crypto-heatmap">
       <div className="mkt-toolbar">
-        <span>{t(HEATMAP_TEXT.topByCap).replace('{n}', String(limit))}</span>
+        <span>{say(HEATMAP_TEXT.topByCap, { n: limit }, language)}</span>
         <span className="mkt-spacer" />
         {data && <span className="mkt-muted">{formatClock(data.asOf)}</span>}
       </div>

@@ -1,6 +1,6 @@
 // The sector heatmap: the S&P 500 (and any further market of the table) by market cap and change.
 import { useState } from 'react';
-import { pick, useLanguage, type Language } from '../../core';
+import { pick, say, useLanguage, type Language } from '../../core';
 import { formatClock } from '../../ui';
 import { useWindowEvent } from '../../workspace';
 import { HeatmapTiles } from './HeatmapTiles';
@@ -18,8 +18,8 @@ function SourceBadge({ data, language }: { data: HeatmapPayload; language: Langu
     const c = Math.round(data.mcapCoveragePct);
     const p = Math.max(0, Math.min(100, 100 - c));
     return (
-      <span className="mkt-badge" title={t(HEATMAP_TEXT.mixedCoverageTip).replace('{c}', String(c)).replace('{p}', String(p))}>
-        {t(HEATMAP_TEXT.mixedCoverage).replace('{c}', String(c))}
+      <span className="mkt-badge" title={say(HEATMAP_TEXT.mixedCoverageTip, { c, p }, language)}>
+        {say(HEATMAP_TEXT.mixedCoverage, { c }, language)}
       </span>
     );
   }
@@ -44,11 +44,11 @@ export default function SectorHeatmap() {
   else if (data?.unavailable) {
     body = (
       <div className="mkt-empty">
-        <div>{market === 'sp500' ? t(HEATMAP_TEXT.unavailable) : t(HEATMAP_TEXT.notLoaded).replace('{label}', label)}</div>
+        <div>{market === 'sp500' ? t(HEATMAP_TEXT.unavailable) : say(HEATMAP_TEXT.notLoaded, { label }, language)}</div>
         <div className="mkt-muted">{data.reason || t(HEATMAP_TEXT.tryLater)}</div>
       </div>
     );
-  } else if (error && !data?.tiles.length) body = <div className="mkt-empty">{t(HEATMAP_TEXT.failed).replace('{error}', error)}</div>;
+  } else if (error && !data?.tiles.length) body = <div className="mkt-empty">{say(HEATMAP_TEXT.failed, { error }, language)}</div>;
   else body = <HeatmapTiles tiles={data?.tiles ?? []} />;
 
   return (

@@ -1,6 +1,6 @@
 // How a session state reads: its label, its dot colour and the countdown line, shared by the strip
 // and the Global Markets widget.
-import { pick, type Language } from '../../core';
+import { pick, say, type Language } from '../../core';
 import { formatCountdown, type SessionState } from './session';
 import { HOURS_TEXT } from './texts';
 
@@ -22,7 +22,7 @@ export function statusLabel(state: SessionState, language: Language): string {
     case 'after':
       return pick(HOURS_TEXT.after, language);
     case 'holiday':
-      return pick(HOURS_TEXT.closedHoliday, language).replace('{name}', state.holidayName ?? pick(HOURS_TEXT.holiday, language));
+      return say(HOURS_TEXT.closedHoliday, { name: state.holidayName ?? pick(HOURS_TEXT.holiday, language) }, language);
     default:
       return pick(HOURS_TEXT.closed, language);
   }
@@ -39,5 +39,5 @@ export function statusTone(state: SessionState): StatusTone {
 export function countdownText(state: SessionState, form: 'strip' | 'widget', language: Language): string {
   const open = state.status === 'open';
   const pair = form === 'strip' ? (open ? HOURS_TEXT.stripCloses : HOURS_TEXT.stripOpens) : open ? HOURS_TEXT.widgetCloses : HOURS_TEXT.widgetOpens;
-  return pick(pair, language).replace('{t}', formatCountdown(open ? state.minutesUntilClose : state.minutesUntilOpen));
+  return say(pair, { t: formatCountdown(open ? state.minutesUntilClose : state.minutesUntilOpen) }, language);
 }

@@ -2,7 +2,7 @@
 // movers of exchanges that have no 52-week list. Sorting and sector chips work on the rows held;
 // only the tab, exchange, direction and kind fetch, and an answer for older choices is dropped.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { pick, useLanguage } from '../../core';
+import { pick, say, useLanguage } from '../../core';
 import { formatMoney, formatSignedPercent, formatVolume } from '../../ui';
 import { marketData } from '../data/client';
 import { openAsset } from '../dashboard/openAsset';
@@ -99,7 +99,7 @@ export default function MoversWidget() {
   const serverEt = typeof windowInfo.server_et === 'string' ? windowInfo.server_et : typeof current.extra.server_et === 'string' ? current.extra.server_et : null;
   const availableNow = tab === 'premarket' ? windowInfo.available_now !== false : current.extra.available_now !== false;
   const unsupported = windowInfo.unsupported_exchange === true;
-  const nowText = serverEt ? t(MOVERS_TEXT.now).replace('{t}', serverEt) : '';
+  const nowText = serverEt ? say(MOVERS_TEXT.now, { t: serverEt }, language) : '';
 
   const columns: Array<[SortKey, string]> = [
     ['symbol', t(MOVERS_TEXT.symbol)],
@@ -114,7 +114,7 @@ export default function MoversWidget() {
   let body;
   if (current.loading && !current.rows.length) body = Array.from({ length: 8 }, (_, i) => <div key={i} className="mkt-skeleton mkt-skeleton--line" />);
   else if (current.error && !current.rows.length) {
-    body = <div className="mkt-empty">{isRateLimited(current.error) ? t(MOVERS_TEXT.rateLimited) : t(MOVERS_TEXT.failed).replace('{error}', current.error)}</div>;
+    body = <div className="mkt-empty">{isRateLimited(current.error) ? t(MOVERS_TEXT.rateLimited) : say(MOVERS_TEXT.failed, { error: current.error }, language)}</div>;
   } else if (!rows.length) {
     let lines: string[];
     if (tab === 'premarket') {
@@ -219,10 +219,10 @@ export default function MoversWidget() {
           ),
         )}
       </div>
-      {current.error && current.rows.length > 0 && <div className="mkt-note">{t(MOVERS_TEXT.lastGood).replace('{error}', current.error)}</div>}
+      {current.error && current.rows.length > 0 && <div className="mkt-note">{say(MOVERS_TEXT.lastGood, { error: current.error }, language)}</div>}
       {current.fallback && (
         <div className="mkt-note" data-testid="movers-fallback">
-          {t(MOVERS_TEXT.fallback).replace('{kind}', t(kind === 'highs' ? MOVERS_TEXT.fallbackGainers : MOVERS_TEXT.fallbackLosers))}
+          {say(MOVERS_TEXT.fallback, { kind: t(kind === 'highs' ? MOVERS_TEXT.fallbackGainers : MOVERS_TEXT.fallbackLosers) }, language)}
         </div>
       )}
       <div className="mkt-widget__body">{body}</div>

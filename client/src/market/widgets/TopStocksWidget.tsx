@@ -1,6 +1,6 @@
 // "Top Stocks": the US stocks of the overview and the regional lists, fetched per region on demand.
 import { useEffect, useState } from 'react';
-import { pick, useLanguage } from '../../core';
+import { pick, say, useLanguage } from '../../core';
 import { formatMoney, Spinner } from '../../ui';
 import { INTL_REGION_LABELS, INTL_REGIONS, INTL_STOCKS, type IntlRegion } from '../dashboard/intlStocks';
 import { openAsset, onActivateKey } from '../dashboard/openAsset';
@@ -69,7 +69,7 @@ export default function TopStocksWidget() {
   else if (tab !== 'ALL' && tab !== 'US' && !rows.length && (loading[tab] || fetchedAt[tab] === null)) {
     body = INTL_STOCKS[tab].map((s) => <div key={s.symbol} className="mkt-stock mkt-skeleton" />);
   } else if (tab !== 'ALL' && tab !== 'US' && !rows.length) {
-    body = <div className="mkt-empty">{pick(WIDGET_TEXT.noRegionData, language).replace('{region}', pick(INTL_REGION_LABELS[tab], language))}</div>;
+    body = <div className="mkt-empty">{say(WIDGET_TEXT.noRegionData, { region: pick(INTL_REGION_LABELS[tab], language) }, language)}</div>;
   } else body = rows.map((row) => <StockTile key={row.symbol} row={row} />);
 
   const tabs: Array<[Tab, string, boolean]> = [
