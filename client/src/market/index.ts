@@ -8,3 +8,6 @@ export { useMarketConfigStore, DEFAULT_MARKET_CONFIG } from './data/marketConfig
 export { displayTicker, equityLabel, equityHeadline, nameRegionalStocks } from './data/displayNames';
 export { marketData } from './data/client';
 export { MARKET_WIDGET_VIEWS, DASHBOARD_TOP_VIEW, DASHBOARD_STATUS_VIEW, type MarketWidgetProps } from './views/registry';
+export { AssetChart, type AssetChartProps } from './charts/AssetChart';
+export { AssetMainChart, type AssetMainChartProps } from './charts/AssetMainChart';
+export { needsOwnChart, toTradingViewSymbol } from './charts/symbolTranslation';
