@@ -1,11 +1,29 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
+import { BACKEND_URL, SERVER_BINARY } from '../support/addresses';
+import { startServer, type RunningServer } from '../support/server';
 
 // The first overview of a fresh server and the widgets' own chunks can take a while on a busy machine.
 const expect = baseExpect.configure({ timeout: 45_000 });
 test.describe.configure({ timeout: 180_000 });
 
 // The Dashboard as a live market screen against the real server: the market-hours strip, the ticker
-// tape and the polling that stops while the window is hidden.
+// tape, the heatmaps, the overview widgets, Quick Compare and the polling that stops while the window
+// is hidden. The market runs sixty times faster here, on a server of this file's own: the page's calls
+// to the usual backend address are passed on to it, so prices move every second instead of every minute.
+
+let market: RunningServer;
+
+test.beforeAll(async () => {
+  market = await startServer({ binary: SERVER_BINARY, port: 0, extraArgs: ['--dev', '--clock', 'accelerated:60'] });
+});
+
+test.afterAll(async () => {
+  await market?.stop();
+});
+
+test.beforeEach(async ({ page }) => {
+  await page.route(`${BACKEND_URL}/**`, (route) => route.continue({ url: market.apiUrl + route.request().url().slice(BACKEND_URL.length) }));
+});
 
 async function enterAsGuest(page: Page) {
   await page.goto('/');
@@ -20,6 +38,11 @@ async function setHidden(page: Page, hidden: boolean) {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+}
+
+/** Scrolls the Dashboard to one widget; the widgets below the first screen are drawn when reached. */
+async function showWidget(page: Page, id: string) {
+  await page.evaluate((widget) => document.querySelector(`[data-widget-id="${widget}"]`)?.scrollIntoView(), id);
 }
 
 test.describe('dashboard market screen', () => {
@@ -51,7 +74,6 @@ test.describe('dashboard market screen', () => {
   });
 
   test('the tape moves, a changed price flashes, and a click opens the asset', async ({ page }) => {
-    test.setTimeout(240_000);
     await enterAsGuest(page);
     const tape = page.getByTestId('ticker-tape');
     await expect(tape.locator('[data-symbol="BTC"]').first()).toBeVisible();
@@ -59,8 +81,8 @@ test.describe('dashboard market screen', () => {
     const offset = () => tape.locator('.mkt-tape__track').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41);
     const before = await offset();
     await expect.poll(offset).toBeLessThan(before - 5);
-    // Prices move once a market minute; the 15 s price poll brings the change and the item flashes.
-    await expect(tape.locator('[data-flash]').first()).toBeAttached({ timeout: 120_000 });
+    // Prices move once a market minute, a second here; the 15 s price poll brings a change and the item flashes.
+    await expect(tape.locator('[data-flash]').first()).toBeAttached();
 
     // The tape never stands still, so the press is sent to the item rather than aimed at it.
     await tape.locator('[data-symbol="SPY"]').first().dispatchEvent('click');
@@ -72,6 +94,10 @@ test.describe('dashboard market screen', () => {
     await enterAsGuest(page);
     await expect(page.getByTestId('ticker-tape').locator('[data-symbol]').first()).toBeAttached();
     // Every widget has mounted and made its first request; from here on only timers ask for data.
+    await expect(page.getByTestId('sector-heatmap').locator('.mkt-tile').first()).toBeAttached();
+    // Side columns and hints that wait on timers settle first: a change of the board's width class
+    // draws the widgets afresh, and a widget drawn afresh fetches at once, hidden or not.
+    await page.clock.runFor(5_000);
     await expect(page.getByTestId('sector-heatmap').locator('.mkt-tile').first()).toBeAttached();
     await page.waitForLoadState('networkidle');
     const requests: string[] = [];
@@ -90,7 +116,7 @@ test.describe('dashboard market screen', () => {
   test('the heatmap draws S&P 500 tiles by cap and change and a tile opens its asset', async ({ page }) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await enterAsGuest(page);
-    await page.evaluate(() => document.querySelector('[data-widget-id="tv-widgets"]')?.scrollIntoView());
+    await showWidget(page, 'tv-widgets');
     const maps = page.getByTestId('market-maps');
     const tiles = maps.getByTestId('heatmap-tiles').locator('.mkt-tile');
     await expect.poll(() => tiles.count()).toBeGreaterThan(100);
@@ -109,7 +135,7 @@ test.describe('dashboard market screen', () => {
   test('the crypto tab reads "Top 100 by market cap" and opens a coin in its -USD form', async ({ page }) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await enterAsGuest(page);
-    await page.evaluate(() => document.querySelector('[data-widget-id="tv-widgets"]')?.scrollIntoView());
+    await showWidget(page, 'tv-widgets');
     const maps = page.getByTestId('market-maps');
     await maps.getByRole('tab', { name: 'Crypto Heatmap' }).click();
     await expect(maps.getByTestId('crypto-heatmap')).toContainText('Top 100 by market cap');
@@ -155,7 +181,7 @@ test.describe('dashboard market screen', () => {
   test('Quick Compare draws three crypto returns and survives a reload', async ({ page }) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await enterAsGuest(page);
-    await page.evaluate(() => document.querySelector('[data-widget-id="quick-compare"]')?.scrollIntoView());
+    await showWidget(page, 'quick-compare');
     const compare = page.getByTestId('quick-compare');
     await compare.getByRole('button', { name: 'BTC vs ETH vs SOL' }).click();
     const lines = compare.getByTestId('compare-chart').locator('polyline');
@@ -164,22 +190,32 @@ test.describe('dashboard market screen', () => {
     expect(stored.pinnedSymbols.map((p: { symbol: string }) => p.symbol)).toEqual(['BTC/USDT', 'ETH/USDT', 'SOL/USDT']);
 
     await page.reload();
-    await page.evaluate(() => document.querySelector('[data-widget-id="quick-compare"]')?.scrollIntoView());
+    await showWidget(page, 'quick-compare');
     await expect(page.getByTestId('quick-compare').getByTestId('compare-chart').locator('polyline')).toHaveCount(3);
   });
 
-  // The search list opens inside the widget's clipped frame and its rows cannot be pressed yet.
-  test.fixme('Quick Compare adds a fourth asset from the search and refuses a fifth', async ({ page }) => {
+  test('Quick Compare adds a fourth asset from its search, refuses a fifth, and keeps all four after a reload', async ({ page }) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await enterAsGuest(page);
-    await page.evaluate(() => document.querySelector('[data-widget-id="quick-compare"]')?.scrollIntoView());
+    await showWidget(page, 'quick-compare');
     const compare = page.getByTestId('quick-compare');
     await compare.getByRole('button', { name: 'BTC vs ETH vs SOL' }).click();
+    await expect(compare.locator('.mkt-pill')).toHaveCount(3);
     await compare.getByRole('button', { name: '+ Add' }).click();
     await compare.getByPlaceholder('Search symbol or name').fill('doge');
-    await compare.locator('.mkt-search__item').first().click();
+    await compare.locator('.mkt-search__item', { hasText: 'Dogecoin' }).first().click();
     await expect(compare.locator('.mkt-pill')).toHaveCount(4);
-    await expect(compare.getByRole('button', { name: '+ Add' })).toBeDisabled();
-    await expect(compare.getByRole('button', { name: '+ Add' })).toHaveAttribute('title', 'Max 4 assets');
+    await expect(compare.getByTestId('compare-chart').locator('polyline')).toHaveCount(4);
+    // A fifth cannot be added: the button is off and says why.
+    const add = compare.getByRole('button', { name: '+ Add' });
+    await expect(add).toBeDisabled();
+    await expect(add).toHaveAttribute('title', 'Max 4 assets');
+
+    await page.reload();
+    await showWidget(page, 'quick-compare');
+    const pills = page.getByTestId('quick-compare').locator('.mkt-pill');
+    await expect(pills).toHaveCount(4);
+    await expect(pills.nth(3)).toContainText('DOGE');
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('vexa:quick-compare-v1') ?? 'null').pinnedSymbols.length)).toBe(4);
   });
 });

@@ -1,13 +1,13 @@
 // "Quick Compare": up to four assets side by side, as price tiles with sparklines or as one chart
 // of percent returns over a chosen window.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { X } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
 import { formatPrice, formatSignedPercent, useDismiss } from '../../ui';
 import { marketData } from '../data/client';
 import type { AssetClass, AssetDescriptor, Bar } from '../data/types';
 import { createBarsCache } from './barsCache';
-import { COMPARE_WINDOWS, returnSeries, WINDOW_RANGE, windowStartSeconds, type PinnedAsset } from './compareState';
+import { COMPARE_WINDOWS, MAX_PINS, returnSeries, WINDOW_RANGE, windowStartSeconds, type PinnedAsset } from './compareState';
 import { COMPARE_TEXT, PRESETS, SERIES_COLOURS } from './texts';
 import { useQuickCompareStore } from './useQuickCompareStore';
 import '../market.css';
@@ -60,53 +60,39 @@ function Sparkline({ closes, colour }: { closes: number[]; colour: string }) {
   );
 }
 
-function AddSearch({ disabled, onPick }: { disabled: boolean; onPick(asset: AssetDescriptor): void }) {
+/**
+ * The symbol search of "Add". It takes the place of the widget's body while open, so its list scrolls
+ * inside the widget's frame instead of hanging out of it (the frame clips what overflows).
+ */
+function CompareSearch({ onPick }: { onPick(asset: AssetDescriptor): void }) {
   const language = useLanguage();
-  const [open, setOpen] = useState(false);
   const [query, setQuery] = useState('');
-  const [results, setResults] = useState<AssetDescriptor[] | null>(null);
-  const root = useRef<HTMLDivElement>(null);
-  useDismiss(open, root, () => setOpen(false));
+  const [answer, setAnswer] = useState<{ query: string; results: AssetDescriptor[] } | null>(null);
+  const text = query.trim();
   useEffect(() => {
-    if (!open || !query.trim()) return;
+    if (!text) return;
     let live = true;
     const timer = setTimeout(() => {
-      marketData.searchAssets(query.trim(), undefined, 8).then(
-        (found) => live && setResults(found),
-        () => live && setResults([]),
+      marketData.searchAssets(text, undefined, 8).then(
+        (found) => live && setAnswer({ query: text, results: found }),
+        () => live && setAnswer({ query: text, results: [] }),
       );
     }, SEARCH_DELAY_MS);
     return () => {
       live = false;
       clearTimeout(timer);
     };
-  }, [open, query]);
+  }, [text]);
+  const results = text && answer ? answer.results : null;
   return (
-    <div className="mkt-search" ref={root}>
-      <button type="button" className="mkt-tab" disabled={disabled} title={disabled ? pick(COMPARE_TEXT.max, language) : undefined} onClick={() => setOpen((o) => !o)}>
-        + {pick(COMPARE_TEXT.add, language)}
-      </button>
-      {open && (
-        <div className="mkt-menu mkt-search__menu">
-          <input autoFocus className="mkt-input" placeholder={pick(COMPARE_TEXT.search, language)} value={query} onChange={(e) => setQuery(e.target.value)} />
-          {query.trim() && results && !results.length && <div className="mkt-muted">{pick(COMPARE_TEXT.noResults, language)}</div>}
-          {query.trim() &&
-            results?.map((r) => (
-              <button
-                key={`${r.type}:${r.symbol}`}
-                type="button"
-                className="mkt-menu__item mkt-search__item"
-                onClick={() => {
-                  onPick(r);
-                  setOpen(false);
-                  setQuery('');
-                }}
-              >
-                <b>{r.symbol}</b> <span className="mkt-muted">{r.name}</span>
-              </button>
-            ))}
-        </div>
-      )}
+    <div className="mkt-search" data-testid="compare-search">
+      <input autoFocus className="mkt-input" placeholder={pick(COMPARE_TEXT.search, language)} value={query} onChange={(e) => setQuery(e.target.value)} />
+      {results && !results.length && <div className="mkt-muted">{pick(COMPARE_TEXT.noResults, language)}</div>}
+      {results?.map((r) => (
+        <button key={`${r.type}:${r.symbol}`} type="button" className="mkt-menu__item mkt-search__item" onClick={() => onPick(r)}>
+          <b>{r.symbol}</b> <span className="mkt-muted">{r.name}</span>
+        </button>
+      ))}
     </div>
   );
 }
@@ -116,6 +102,11 @@ export default function QuickCompareWidget() {
   const t = (pair: { en: string; es: string }) => pick(pair, language);
   const { pinnedSymbols: pins, mode, window, pin, unpin, pinMany, setMode, setWindow } = useQuickCompareStore();
   const loads = useBars(pins, window);
+  const [searching, setSearching] = useState(false);
+  const root = useRef<HTMLDivElement>(null);
+  const closeSearch = useCallback(() => setSearching(false), []);
+  useDismiss(searching, root, closeSearch);
+  const full = pins.length >= MAX_PINS;
 
   const series = useMemo(
     () =>
@@ -143,25 +134,47 @@ export default function QuickCompareWidget() {
       <button type="button" className={`mkt-tab ${mode === 'return' ? 'mkt-tab--on' : ''}`} onClick={() => setMode('return')}>
         {t(COMPARE_TEXT.returnMode)}
       </button>
-      <AddSearch disabled={pins.length >= 4} onPick={(a) => pin(a.symbol, a.type)} />
+      <button
+        type="button"
+        className={`mkt-tab ${searching ? 'mkt-tab--on' : ''}`}
+        disabled={full}
+        title={full ? t(COMPARE_TEXT.max) : undefined}
+        aria-expanded={searching}
+        onClick={() => setSearching((open) => !open)}
+      >
+        + {t(COMPARE_TEXT.add)}
+      </button>
     </div>
+  );
+
+  const search = searching && !full && (
+    <CompareSearch
+      onPick={(asset) => {
+        pin(asset.symbol, asset.type);
+        setSearching(false);
+      }}
+    />
   );
 
   if (!pins.length) {
     return (
-      <div className="mkt-widget" data-testid="quick-compare">
+      <div className="mkt-widget" data-testid="quick-compare" ref={root}>
         {toolbar}
-        <div className="mkt-empty">
-          <div>{t(COMPARE_TEXT.emptyTitle)}</div>
-          <div className="mkt-muted">{t(COMPARE_TEXT.emptyText)}</div>
-          <div className="mkt-chips mkt-chips--center">
-            {PRESETS.map((preset) => (
-              <button key={preset.label} type="button" className="mkt-tab mkt-tab--on" onClick={() => pinMany(preset.symbols.map((symbol) => ({ symbol, assetType: preset.type })))}>
-                {preset.label}
-              </button>
-            ))}
+        {search ? (
+          <div className="mkt-widget__body">{search}</div>
+        ) : (
+          <div className="mkt-empty">
+            <div>{t(COMPARE_TEXT.emptyTitle)}</div>
+            <div className="mkt-muted">{t(COMPARE_TEXT.emptyText)}</div>
+            <div className="mkt-chips mkt-chips--center">
+              {PRESETS.map((preset) => (
+                <button key={preset.label} type="button" className="mkt-tab mkt-tab--on" onClick={() => pinMany(preset.symbols.map((symbol) => ({ symbol, assetType: preset.type })))}>
+                  {preset.label}
+                </button>
+              ))}
+            </div>
           </div>
-        </div>
+        )}
       </div>
     );
   }
@@ -241,9 +254,9 @@ export default function QuickCompareWidget() {
   }
 
   return (
-    <div className="mkt-widget" data-testid="quick-compare">
+    <div className="mkt-widget" data-testid="quick-compare" ref={root}>
       {toolbar}
-      <div className="mkt-widget__body">{body}</div>
+      <div className="mkt-widget__body">{search || body}</div>
     </div>
   );
 }
