@@ -72,7 +72,10 @@ async function main() {
     // Every widget of the board is drawn: scroll each into view so lazily drawn ones mount.
     const ids = await page.locator('[data-widget-id]').evaluateAll((els) => els.map((e) => e.getAttribute('data-widget-id')));
     for (const id of ids) await page.locator(`[data-widget-id="${id}"]`).scrollIntoViewIfNeeded();
-    await page.clock.runFor(2000);
+    // Side columns and hints that wait on timers settle first: a change of the board's width class draws
+    // the widgets afresh, and a widget drawn afresh fetches at once.
+    await page.clock.runFor(5000);
+    await page.waitForLoadState('networkidle');
 
     const counts = new Map();
     let hidden = false;
