@@ -1,2 +1,11 @@
 // Public surface of this feature; other features import from here only.
-export {};
+import { lazyWithRecovery } from '../core';
+
+/** The chat column's view, loaded as a chunk of its own on first show. */
+export const ChatColumn = lazyWithRecovery(() => import('./views/ChatColumn'));
+export { installChat } from './install';
+export { useChatStore } from './state/chatStore';
+export { useChatFeedbackStore } from './state/useChatFeedbackStore';
+export { useDashboardPinsStore } from './pins/usePinsStore';
+export { provideActivitySink, type ActivitySink, type LiveActivityItem } from './activity/liveItems';
+export { scrubProviderNames } from './activity/scrub';

@@ -33,6 +33,7 @@ export type { Workspace, WorkspaceSnapshot } from './workspaces/types';
 export { useCommandPaletteStore } from './palette/useCommandPaletteStore';
 export { useCheatSheetStore } from './shortcuts/useCheatSheetStore';
 export { askChat } from './palette/actions';
+export { CHAT_SLASH_COMMANDS, type ChatSlashCommand } from './palette/commands';
 
 export {
   WINDOW_EVENT_NAMES,

@@ -58,6 +58,18 @@ describe('stream events on a tab', () => {
     expect(live).toHaveLength(4);
   });
 
+  it('keeps two calls with the same label apart by their call ids', () => {
+    const { answer } = run([
+      step({ tool: 'get_news', displayName: 'News', status: 'running', toolCallId: 'n1', args: { symbol: 'A' } }),
+      step({ tool: 'get_news', displayName: 'News', status: 'running', toolCallId: 'n2', args: { symbol: 'B' } }),
+      step({ tool: 'get_news', displayName: 'News', status: 'completed', toolCallId: 'n1' }),
+    ]);
+    expect(answer.toolSteps?.map((s) => [s.toolCallId, s.status, s.args?.symbol])).toEqual([
+      ['n1', 'completed', 'A'],
+      ['n2', 'running', 'B'],
+    ]);
+  });
+
   it.each([
     ['a synthetic step', { tool: 'plan', synthetic: true }],
     ['a step without tool', { displayName: 'Thinking' }],

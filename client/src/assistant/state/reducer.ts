@@ -20,12 +20,27 @@ function parseObject(data: string): Record<string, unknown> | null {
   }
 }
 
-const stepKey = (step: ToolStep) => step.displayName ?? step.tool;
+const labelKey = (step: ToolStep) => step.displayName ?? step.tool;
 
-/** Merges a step into the list by its display name (else tool); a repeat without args keeps the old ones. */
+/** Where an incoming step belongs: the step of the same call, else the same label of a step without a call id. */
+function stepIndex(steps: readonly ToolStep[], incoming: ToolStep): number {
+  if (incoming.toolCallId) {
+    const byCall = steps.findIndex((step) => step.toolCallId === incoming.toolCallId);
+    if (byCall >= 0) return byCall;
+  }
+  const key = labelKey(incoming);
+  if (key === undefined) return -1;
+  return steps.findIndex(
+    (step) => labelKey(step) === key && (!incoming.toolCallId || !step.toolCallId),
+  );
+}
+
+/**
+ * Merges a step into the list: by call id when it has one, else by its display name (else tool).
+ * Two calls that share a label stay apart; a repeat without args or preview keeps the old ones.
+ */
 export function mergeToolStep(steps: readonly ToolStep[], incoming: ToolStep): { steps: ToolStep[]; merged: ToolStep } {
-  const key = stepKey(incoming);
-  const index = key === undefined ? -1 : steps.findIndex((step) => stepKey(step) === key);
+  const index = stepIndex(steps, incoming);
   if (index < 0) return { steps: [...steps, incoming], merged: incoming };
   const old = steps[index];
   const merged: ToolStep = { ...old, ...incoming };

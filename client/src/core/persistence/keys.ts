@@ -42,6 +42,8 @@ export const KEYS = {
   watchlistPerf: 'vexa:watchlist-perf',
   chatTabs: 'vexa:chatTabs',
   chatActiveTab: 'vexa:chatActiveTab',
+  /** The user whose tabs "vexa:chatTabs" holds. */
+  chatTabsOwner: 'vexa:chatTabsOwner',
   /** Session storage: the market configuration with its fetch time. */
   marketConfigCache: 'vexa:market-config-cache',
   /** Followed by the movers request's path and query. */

@@ -12,6 +12,7 @@ import { CheatSheetHint } from '../shortcuts/CheatSheetHint';
 import { useGlobalShortcuts } from '../shortcuts/useGlobalShortcuts';
 import { ToastHost } from '../toasts/ToastHost';
 import { WorkspaceDialogs } from '../workspaces/WorkspaceChip';
+import './chatMount';
 import { Column, columnTitle } from './Column';
 import { useFrameStart } from './frameStart';
 import { ResizeHandle } from './ResizeHandle';
