@@ -1,8 +1,8 @@
 // The chat column: header, tab strip, and either the history or the active conversation with its
 // suggestion chips and composer. Files and assets can be dropped anywhere on it.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
-import { ArrowDown, History, PanelRightClose, Plus, Sparkles, Trash2, X } from 'lucide-react';
-import { useLanguage, type Language } from '../../core';
+import { ArrowDown, Brain, Globe, History, PanelRightClose, Plus, Sparkles, Trash2, X, Zap } from 'lucide-react';
+import { platformFlags, useLanguage, type Language } from '../../core';
 import { ASSET_DRAG_TYPE, FOLDER_DRAG_TYPE, droppedAsset, inAppDrag, useLayoutStore, useWindowEvent } from '../../workspace';
 import { validateAttachment } from '../attachments/attachments';
 import { useChatStore } from '../state/chatStore';
@@ -142,8 +142,11 @@ function EmptyConversation() {
         <br />
         {tr(chatText.empty.dropHintOr, undefined, language)} <Sparkles size={10} aria-hidden /> · + {tr(chatText.empty.dropHintIn, undefined, language)}
       </div>
-      <div className="chat-muted chat-small">
-        ⚡{tr(chatText.empty.fast, undefined, language)} · 🧠{tr(chatText.empty.deep, undefined, language)} · 🌐{tr(chatText.empty.web, undefined, language)} · ⌘
+      <div className="chat-muted chat-small chat-hints">
+        <Zap size={10} aria-hidden />
+        {tr(chatText.empty.fast, undefined, language)} · <Brain size={10} aria-hidden />
+        {tr(chatText.empty.deep, undefined, language)} · <Globe size={10} aria-hidden />
+        {tr(chatText.empty.web, undefined, language)} · {platformFlags.isMac ? '⌘' : 'Ctrl'}
         {tr(chatText.empty.focus, undefined, language)}
       </div>
     </div>
@@ -307,7 +310,7 @@ export default function ChatColumn() {
         <button type="button" className={historyOpen ? 'is-on' : ''} title={tr(chatText.header.history, undefined, language)} data-testid="chat-history-toggle" onClick={() => useChatStore.getState().toggleHistory()}>
           <History size={13} aria-hidden />
         </button>
-        <button type="button" title={tr(chatText.header.hide, { keys: '⌘J' }, language)} onClick={() => useLayoutStore.getState().toggleChat()}>
+        <button type="button" title={tr(chatText.header.hide, { keys: platformFlags.isMac ? '⌘J' : 'Ctrl+J' }, language)} onClick={() => useLayoutStore.getState().toggleChat()}>
           <PanelRightClose size={13} aria-hidden />
         </button>
       </header>
