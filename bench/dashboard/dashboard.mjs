@@ -79,21 +79,32 @@ async function main() {
 
     const counts = new Map();
     let hidden = false;
+    // The page's clock runs far ahead of the server: each cycle waits for its answers, or the price
+    // poll's single flight would drop the next tick while the previous request is still out.
+    const pending = new Set();
     page.on('request', (r) => {
       const p = new URL(r.url()).pathname;
       const feed = FEEDS.exec(p)?.[0];
       if (!feed) return;
+      pending.add(r);
       const key = `${hidden ? 'hidden' : 'visible'} ${feed}`;
       counts.set(key, (counts.get(key) ?? 0) + 1);
     });
-    for (let i = 0; i < CYCLES; i++) await page.clock.runFor(PRICE_MS);
+    const settle = (r) => pending.delete(r);
+    page.on('requestfinished', settle);
+    page.on('requestfailed', settle);
+    const cycle = async () => {
+      await page.clock.runFor(PRICE_MS);
+      for (let waited = 0; pending.size > 0 && waited < 30_000; waited += 50) await new Promise((r) => setTimeout(r, 50));
+    };
+    for (let i = 0; i < CYCLES; i++) await cycle();
     await page.waitForTimeout(1000);
     hidden = true;
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    for (let i = 0; i < CYCLES; i++) await page.clock.runFor(PRICE_MS);
+    for (let i = 0; i < CYCLES; i++) await cycle();
     await page.waitForTimeout(1000);
 
     const feeds = new Set([...counts.keys()].map((k) => k.split(' ')[1]));
