@@ -2,13 +2,13 @@
 // the workspace, the pinned-widget view, and the per-user resets of the session.
 import { lazy } from 'react';
 import { onSessionReset, onSignedIn } from '../account';
-import { apiClient, useConnectivityStore } from '../core';
+import { apiClient } from '../core';
 import { onWindowEvent, provideWorkspaceIntegration, registerWidgetBody, type ChatAccess, type PinsAccess } from '../workspace';
 import { setChatOwner, useChatStore } from './state/chatStore';
 import { setRoutingHint } from './state/routingHint';
 import { useChatFeedbackStore } from './state/useChatFeedbackStore';
 import { useDashboardPinsStore } from './pins/usePinsStore';
-import { pageStreamTransport } from './stream/transport';
+import { pageStream } from './stream/transport';
 
 let installed = false;
 
@@ -34,7 +34,7 @@ const pinsAccess: PinsAccess = {
 export function installChat(): void {
   if (installed) return;
   installed = true;
-  apiClient.setStreamImplementation(pageStreamTransport(() => useConnectivityStore.getState().isOnline));
+  apiClient.setStreamImplementation(pageStream);
   provideWorkspaceIntegration({ chat: chatAccess, pins: pinsAccess });
   registerWidgetBody('pin', lazy(() => import('./pins/PinWidget')));
   onSignedIn(({ user }) => setChatOwner(user.id));

@@ -1,6 +1,7 @@
 // The chat's backend calls, all through the page's API client.
 import { apiClient, type StreamHandle } from '../../core';
 import { apiPath, withQuery } from '../../ui';
+import { pageStream } from '../stream/transport';
 import type { AttachmentRecord, ConversationSummary } from './types';
 
 export interface ConversationMessage {
@@ -79,7 +80,8 @@ export const chatApi = {
     });
     return response.ok;
   },
-  stream(path: string, body: unknown, onEvent: (payload: unknown) => void, onError: (e: unknown) => void, onComplete: () => void): StreamHandle {
-    return apiClient.streamSSE(path, body, onEvent, onError, onComplete);
+  /** The question's own id goes along as its idempotency key: a re-sent request joins or replays one answer. */
+  stream(path: string, body: unknown, idempotencyKey: string, onEvent: (payload: unknown) => void, onError: (e: unknown) => void, onComplete: () => void): StreamHandle {
+    return pageStream(apiClient, path, body, onEvent, onError, onComplete, { 'Idempotency-Key': idempotencyKey });
   },
 };

@@ -4,14 +4,14 @@ import { setRoutingHint } from './routingHint';
 import { freshTab } from './tabs';
 import { createChatStore } from './useChatStore';
 
-type Sent = { path: string; body: Record<string, unknown>; onEvent(p: unknown): void; onError(e: unknown): void; onComplete(): void; cancelled: boolean };
+type Sent = { path: string; key: string; body: Record<string, unknown>; onEvent(p: unknown): void; onError(e: unknown): void; onComplete(): void; cancelled: boolean };
 
 function setup(options: { conversation?: () => Promise<string | null> } = {}) {
   const sent: Sent[] = [];
   vi.spyOn(chatApi, 'createConversation').mockImplementation(options.conversation ?? (async () => 'conv-1'));
   vi.spyOn(chatApi, 'listConversations').mockResolvedValue([]);
-  vi.spyOn(chatApi, 'stream').mockImplementation((path, body, onEvent, onError, onComplete) => {
-    const entry: Sent = { path, body: body as Record<string, unknown>, onEvent, onError, onComplete, cancelled: false };
+  vi.spyOn(chatApi, 'stream').mockImplementation((path, body, key, onEvent, onError, onComplete) => {
+    const entry: Sent = { path, key, body: body as Record<string, unknown>, onEvent, onError, onComplete, cancelled: false };
     sent.push(entry);
     return { cancel: () => (entry.cancelled = true) };
   });
@@ -34,6 +34,8 @@ describe('the chat store', () => {
     expect(sent).toHaveLength(1);
     expect(sent[0].body).toMatchObject({ conversationId: 'conv-1', messages: [{ role: 'user', content: 'Price of AAPL?' }], mode: 'deep', useTools: true });
     expect(store.getState().activeTab().title).toBe('Price of AAPL?');
+    // The question's own id is the idempotency key of its request.
+    expect(sent[0].key).toBe(store.getState().activeTab().messages[0].id);
   });
 
   it('applies the stream to the tab that asked, even after a switch, and reloads the history on done', async () => {

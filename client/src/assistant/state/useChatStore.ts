@@ -85,10 +85,11 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
       if (tab?.isStreaming) set((s) => ({ tabs: endStream(s.tabs, tabId) }));
     };
 
-    const openStream = (tabId: string, path: string, body: unknown) => {
+    const openStream = (tabId: string, path: string, body: unknown, questionId: string) => {
       const handle = chatApi.stream(
         path,
         body,
+        questionId,
         (payload) => {
           const parsed = payload === DONE_MARKER ? DONE_MARKER : payload && typeof payload === 'object' ? (payload as Record<string, unknown>) : null;
           if (!parsed) return;
@@ -320,13 +321,14 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
         const history = modelHistory(current.messages, current.currentContext, persona);
         const locale = backendLocale();
         if (useSearch) {
-          openStream(tab.id, '/chat/deep-research', { query: history[history.length - 1]?.content ?? trimmed, locale });
+          openStream(tab.id, '/chat/deep-research', { query: history[history.length - 1]?.content ?? trimmed, locale }, question.id);
           return;
         }
         openStream(
           tab.id,
           '/chat/stream',
           streamBody({ history, conversationId, mode: chatMode, persona, forceAgent, attachmentIds: ready.map((a) => a.id), locale }),
+          question.id,
         );
       },
 

@@ -18,12 +18,12 @@ function body(chunks: string[], failAfter: boolean): ReadableStream<Uint8Array> 
 }
 
 function setup(script: Step[], options: { online?: boolean; refresh?: 'ok' | 'refused' } = {}) {
-  const posts: Array<{ url: string; body: string; auth?: string }> = [];
+  const posts: Array<{ url: string; body: string; auth?: string; key?: string }> = [];
   const sleeps: number[] = [];
   let token = 'old';
   const fetchFn = vi.fn(async (url: string, init: RequestInit) => {
     const headers = init.headers as Record<string, string>;
-    posts.push({ url, body: String(init.body), auth: headers.Authorization });
+    posts.push({ url, body: String(init.body), auth: headers.Authorization, key: headers['Idempotency-Key'] });
     const step = script.shift();
     if (!step || step === 'network') throw new TypeError('Failed to fetch');
     return new Response(step.chunks ? body(step.chunks, Boolean(step.failAfter)) : null, { status: step.status });
@@ -68,6 +68,16 @@ describe('answer stream transport', () => {
     const { run } = setup([{ status: 200, chunks: ['data: {"content":"Hel', 'lo"}\n', '\ndata: [DONE]\n\n', 'data: {"content":"tail"}'] }]);
     const out = await run();
     expect(out).toEqual({ events: [{ content: 'Hello' }, '[DONE]'], completed: true });
+  });
+
+  it('sends its extra headers with every attempt', async () => {
+    const { stream, client, posts } = setup([{ status: 503 }, { status: 200, chunks: [text('x')] }]);
+    const seen: string[] = [];
+    await new Promise<void>((resolve) =>
+      stream(client, '/chat/stream', {}, () => undefined, () => resolve(), () => resolve(), { 'Idempotency-Key': 'msg-1' }),
+    );
+    seen.push(...posts.map((p) => p.key ?? ''));
+    expect(seen).toEqual(['msg-1', 'msg-1']);
   });
 
   it('re-posts the same body after two 503s and gives one answer', async () => {

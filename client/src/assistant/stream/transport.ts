@@ -3,6 +3,7 @@
 // before any content), refreshes the session once on 401 and never reports a cancelled request.
 import { OFFLINE_MESSAGE, type ApiClient, type StreamImplementation } from '../../core/api/ApiClient';
 import { ApiError } from '../../core/api/ApiError';
+import { useConnectivityStore } from '../../core/api/connectivity';
 import { blockPayload, chatEvents, isContentEvent, parsePayload, splitBlocks, DONE_MARKER } from './blocks';
 
 export const STREAM_RETRY_LIMIT = 5;
@@ -28,9 +29,14 @@ const isAbort = (error: unknown) => (error as { name?: unknown } | null)?.name =
 
 class StreamReadError extends Error {}
 
+/** The API client's stream, with headers of its own (the chat sends its idempotency key). */
+export type HeaderedStream = (
+  ...args: [...Parameters<StreamImplementation>, extraHeaders?: Record<string, string>]
+) => ReturnType<StreamImplementation>;
+
 /** A stream implementation bound to its network access; the page uses the real one below. */
-export function createStreamTransport(deps: TransportDeps): StreamImplementation {
-  return (client: ApiClient, path, body, onEvent, onError, onComplete) => {
+export function createStreamTransport(deps: TransportDeps): HeaderedStream {
+  return (client: ApiClient, path, body, onEvent, onError, onComplete, extraHeaders) => {
     const controller = new AbortController();
     const signal = controller.signal;
     const handle = { cancel: () => controller.abort() };
@@ -47,7 +53,7 @@ export function createStreamTransport(deps: TransportDeps): StreamImplementation
     }
     const text = JSON.stringify(body);
     let sawContent = false;
-    const post = () => deps.fetch(client.url(path), { method: 'POST', headers: client.authHeaders(), body: text, signal });
+    const post = () => deps.fetch(client.url(path), { method: 'POST', headers: { ...client.authHeaders(), ...extraHeaders }, body: text, signal });
 
     const read = async (response: Response) => {
       if (response.status < 200 || response.status > 299 || !response.body) throw new ApiError('SSE', path, response.status);
@@ -130,6 +136,8 @@ export function createStreamTransport(deps: TransportDeps): StreamImplementation
 }
 
 /** The page's transport: the browser's fetch and the connectivity flag of the API client. */
-export function pageStreamTransport(isOnline: () => boolean): StreamImplementation {
-  return createStreamTransport({ fetch: (input, init) => fetch(input, init), isOnline, sleep: abortableSleep });
-}
+export const pageStream: HeaderedStream = createStreamTransport({
+  fetch: (input, init) => fetch(input, init),
+  isOnline: () => useConnectivityStore.getState().isOnline,
+  sleep: abortableSleep,
+});
