@@ -1,6 +1,7 @@
 # Vexa Terminal: one entry point for setting up, building, running, testing and measuring.
 #   make run    builds what is needed and starts the product
 #   make test   builds what is needed and runs every tier of tests
+#   make fuzz   builds the fuzz targets and runs each for FUZZ_SECONDS (default 120)
 SHELL := /bin/bash
 # No built-in rules: they would try to "make" sources such as client/.env.web (a WEB file to make tangle).
 MAKEFLAGS += --no-builtin-rules
@@ -11,7 +12,7 @@ BUILD_TYPE ?= Release
 CLIENT_INPUTS := $(shell find client/src client/public client/index.html client/vite.config.ts client/package.json \
                    client/tsconfig.json $(wildcard client/.env*) -type f 2>/dev/null)
 
-.PHONY: all deps build client native sanitize tidy run test bench clean
+.PHONY: all deps build client native sanitize tidy fuzz-build fuzz run test bench clean
 
 all: build
 
@@ -43,14 +44,27 @@ sanitize: deps client/dist/.stamp build-sanitize/CMakeCache.txt
 tidy: deps build/CMakeCache.txt
 	@tools/tidy.sh build
 
+# Fuzz targets: clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own
+# that leaves out the host's window (see fuzz/CMakeLists.txt).
+FUZZ_SECONDS ?= 120
+build-fuzz/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON \
+	  -DVEXA_BUILD_HOST=OFF -DVEXA_BUILD_TESTS=OFF
+
+fuzz-build: deps build-fuzz/CMakeCache.txt
+	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+
+fuzz: fuzz-build
+	@tools/fuzz.sh run $(FUZZ_SECONDS)
+
 run: build
 	@tools/run.sh
 
-test: build sanitize
+test: build sanitize fuzz-build
 	@tools/test-all.sh
 
 bench: build
 	@tools/bench-all.sh
 
 clean:
-	rm -rf build build-sanitize client/dist e2e/test-results e2e/playwright-report
+	rm -rf build build-sanitize build-fuzz client/dist e2e/test-results e2e/playwright-report

@@ -73,6 +73,29 @@ TEST(StoreFile, DamagedFileIsKeptAsideAndReported) {
   }
 }
 
+// Using a JSON value recurses once per level: a file nested far deeper than any the host writes is set aside
+// instead of taking the program down whenever it loads the store.
+TEST(StoreFile, FileNestedTooDeeplyIsSetAside) {
+  const auto nested = [](std::size_t levels) {
+    return "{\"layout\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+  };
+  TempDir dir;
+  const auto path = dir.path() / "workspace.json";
+  write_text(path, nested(512));
+  Store shallow(path, Json::object(), false);
+  ASSERT_TRUE(shallow.load().ok());
+  EXPECT_TRUE(shallow.has("layout"));
+
+  const std::string deep = nested(200'000);
+  write_text(path, deep);
+  Store store(path, Json::object(), false);
+  const auto loaded = store.load();
+  ASSERT_TRUE(loaded.ok());
+  ASSERT_TRUE(loaded->set_aside);
+  EXPECT_EQ(read_text(*loaded->set_aside), deep);
+  EXPECT_EQ(store.length(), 0u);
+}
+
 TEST(StoreFile, UnreadableFileIsAnErrorAndStaysUntouched) {
   TempDir dir;
   const auto path = dir.path() / "session.json";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "log/log.hpp"
+#include "util/url.hpp"
 
 namespace vexa::server::http {
 namespace {
@@ -34,7 +35,10 @@ std::string redact_query(std::string_view query) {
     out += name;
     if (eq != std::string_view::npos) {
       out.push_back('=');
-      out += secret_name(name) ? std::string_view("***") : pair.substr(eq + 1);
+      // Handlers read names decoded ("%74oken" is "token"), so the name is judged as they will read it; one
+      // that does not decode is read by nobody, and its value is kept out of the log all the same.
+      auto decoded = util::percent_decode(name, true);
+      out += !decoded || secret_name(*decoded) ? std::string_view("***") : pair.substr(eq + 1);
     }
   }
   return out;

@@ -21,6 +21,20 @@ TEST(AccessLog, SecretQueryValuesNeverReachTheLog) {
   EXPECT_NE(line.find("code=***"), std::string::npos);
 }
 
+// Handlers decode names before reading them, so an escaped name is still the secret it spells.
+TEST(AccessLog, EscapedSecretNamesAreRedactedToo) {
+  struct Case {
+    const char* query;
+    const char* logged;
+  };
+  for (auto [query, logged] :
+       {Case{"%74oken=abc", "%74oken=***"}, Case{"pass%77ord=hunter2", "pass%77ord=***"},
+        Case{"CODE=42&x%79z=1", "CODE=***&x%79z=1"}, Case{"%zz=abc", "%zz=***"},
+        Case{"to+ken=abc", "to+ken=abc"}}) {
+    EXPECT_EQ(redact_query(query), logged) << query;
+  }
+}
+
 TEST(AccessLog, ControlCharactersCannotForgeLines) {
   auto line = access_log_line("api", "GET", "/a\nGET /forged 200", "", 404, std::chrono::microseconds(0));
   EXPECT_EQ(line.find('\n'), std::string::npos);

@@ -21,6 +21,33 @@ std::string timestamp() {
   return text;
 }
 
+// The page's stores nest a few levels; a file nested deeper than this was not written by the host. Copying,
+// comparing and saving a JSON value recurse once per level, so such a file is set aside before it is used.
+constexpr std::size_t max_nesting = 512;
+
+// Deepest nesting of arrays and objects in JSON text (brackets inside strings do not count).
+std::size_t nesting(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> store_path(const std::filesystem::path& data_dir, std::string_view name) {
@@ -40,8 +67,10 @@ Result<FileContent> read_store_file(const std::filesystem::path& path) {
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return FileContent{};
   auto text = fs::read_file(path);
   if (!text) return text.error();
-  Json parsed = Json::parse(*text, nullptr, false);
-  if (!parsed.is_discarded() && parsed.is_object()) return FileContent{std::move(parsed), std::nullopt};
+  if (nesting(*text) <= max_nesting) {
+    Json parsed = Json::parse(*text, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) return FileContent{std::move(parsed), std::nullopt};
+  }
 
   std::filesystem::path aside = path;
   aside += ".damaged-" + timestamp();
