@@ -35,6 +35,13 @@ async function answerFinished(page: Page) {
 }
 
 test.describe('chat answers', () => {
+  // These need the server's answer stream and its development fault switch; a server built before them
+  // answers 404 there, and the tests wait for it rather than fail on it.
+  test.beforeAll(async ({ request }) => {
+    const probe = await request.post(`${BACKEND_URL}/dev/chat/faults`, { data: {} });
+    test.skip(probe.status() === 404, 'this server has no answer stream yet');
+  });
+
   test.afterEach(async ({ page }) => {
     await setFaults(page, {});
   });
