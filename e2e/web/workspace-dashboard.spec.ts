@@ -16,9 +16,35 @@ async function openSettings(page: Page) {
   return page.getByRole('menu', { name: 'Dashboard settings' });
 }
 
+/**
+ * Records every widget that gets the highlight from here on. The highlight lasts a second and a half,
+ * which a busy machine can let pass between two looks at the page; the record keeps it.
+ */
+async function recordHighlights(page: Page) {
+  await page.evaluate(() => {
+    const seen: string[] = [];
+    (window as unknown as { highlighted: string[] }).highlighted = seen;
+    const note = (element: Element) => {
+      if (element.classList.contains('wsg-widget--highlight')) seen.push(element.getAttribute('data-widget-id') ?? '');
+    };
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.target instanceof Element) note(record.target);
+        record.addedNodes.forEach((node) => {
+          if (node instanceof Element) [node, ...Array.from(node.querySelectorAll('.wsg-widget--highlight'))].forEach(note);
+        });
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+  });
+  return () => page.evaluate(() => (window as unknown as { highlighted: string[] }).highlighted);
+}
+
 const storedLayout = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem('vexa:dashboard-layout-v14') ?? 'null'));
 
 test.describe('dashboard grid', () => {
+  // Each test signs in and draws the whole board, which on a busy machine takes most of a minute.
+  test.describe.configure({ timeout: 150_000 });
+
   test('a hidden widget stays hidden after a reload and comes back at the bottom when shown', async ({ page }) => {
     await page.setViewportSize({ width: 1600, height: 900 });
     await enterAsGuest(page);
@@ -84,8 +110,10 @@ test.describe('dashboard grid', () => {
     await page.keyboard.press('Control+k');
     await page.keyboard.type('movers');
     await page.keyboard.press('ArrowDown');
+    const highlighted = await recordHighlights(page);
     await page.keyboard.press('Enter');
-    await expect(widget(page, 'movers')).toHaveClass(/wsg-widget--highlight/);
+    await expect.poll(highlighted).toContain('movers');
+    await expect(widget(page, 'movers')).toBeInViewport();
   });
 
   test('a workspace keeps its own layout and the stand-alone one is untouched by switching', async ({ page }) => {

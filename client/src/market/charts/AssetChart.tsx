@@ -72,3 +72,5 @@ export function AssetChart({ symbol, assetClass, exchange, initialRange = '3M', 
     </div>
   );
 }
+
+export default AssetChart;

@@ -112,3 +112,5 @@ function OpenInProvider({ provider, translated }: { provider: ChartWidgetProvide
     </button>
   );
 }
+
+export default AssetMainChart;

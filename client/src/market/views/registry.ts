@@ -1,6 +1,8 @@
-// The market views the Dashboard shows, each loaded on first use as a chunk of its own: the
-// content of the market widgets, and the strip, tape and update time of the panel itself.
+// The market views other features show, each loaded on first use as a chunk of its own: the
+// content of the market widgets, the strip, tape and update time of the Dashboard panel, and the asset chart.
 import type { ComponentType } from 'react';
+import type { AssetChartProps } from '../charts/AssetChart';
+import type { AssetMainChartProps } from '../charts/AssetMainChart';
 import { lazyView } from './lazyView';
 
 export interface MarketWidgetProps {
@@ -24,3 +26,7 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
 
 export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));
 export const DASHBOARD_STATUS_VIEW = lazyView(() => import('../dashboard/DashboardStatus'));
+
+// The asset chart for the asset panel: with its own range buttons and bars, or drawing bars it is given.
+export const ASSET_CHART_VIEW = lazyView<AssetChartProps>(() => import('../charts/AssetChart'));
+export const ASSET_MAIN_CHART_VIEW = lazyView<AssetMainChartProps>(() => import('../charts/AssetMainChart'));
