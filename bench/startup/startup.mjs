@@ -69,21 +69,42 @@ function descendants(root) {
   return out;
 }
 
+// What a process of either tree does, for the per-process rows: the window's own process ("ui"), the page's
+// ("web"), the network one, Chromium's GPU process, and everything else (zygotes, other utilities, crash handler).
+function processKind(pid, root) {
+  if (pid === root) return 'ui';
+  const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  if (comm.startsWith('WebKitWebProces')) return 'web';
+  if (comm.startsWith('WebKitNetworkPr')) return 'network';
+  // Chromium's child processes rewrite their command line as one space-separated string.
+  const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+  const type = args.find((a) => a.startsWith('--type='))?.slice('--type='.length);
+  if (type === 'renderer') return 'web';
+  if (type === 'gpu-process') return 'gpu';
+  if (type === 'utility' && args.some((a) => a.includes('network.mojom.NetworkService'))) return 'network';
+  return 'other';
+}
+
+const KINDS = ['ui', 'web', 'network', 'gpu', 'other'];
+
 function treeMemory(root) {
   let rss = 0;
   let pss = 0;
   let processes = 0;
+  const byKind = Object.fromEntries(KINDS.map((kind) => [kind, 0]));
   for (const pid of [root, ...descendants(root)]) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const processPss = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
       rss += Number(/^Rss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      pss += processPss;
+      byKind[processKind(pid, root)] += processPss / 1024;
       processes += 1;
     } catch {
       // exited meanwhile
     }
   }
-  return { rssMiB: rss / 1024, pssMiB: pss / 1024, processes };
+  return { rssMiB: rss / 1024, pssMiB: pss / 1024, processes, pssByKind: byKind };
 }
 
 async function stopTree(child) {
@@ -316,14 +337,40 @@ async function showsGuestWorkspace(send, webUrl) {
 
 function report(subject, runs, workspace) {
   const row = (metric, value, unit) => process.stdout.write(`${subject}\t${metric}\t${value}\t${unit}\n`);
+  const mib = (values) => median(values).toFixed(1);
   row('first_paint_median', Math.round(median(runs.map((r) => r.paintMs))), 'ms');
   row('first_paint_min', Math.round(Math.min(...runs.map((r) => r.paintMs))), 'ms');
-  row('rss_tree_median', median(runs.map((r) => r.rssMiB)).toFixed(1), 'MiB');
-  row('pss_tree_median', median(runs.map((r) => r.pssMiB)).toFixed(1), 'MiB');
+  row('rss_tree_median', mib(runs.map((r) => r.rssMiB)), 'MiB');
+  row('pss_tree_median', mib(runs.map((r) => r.pssMiB)), 'MiB');
   row('processes', median(runs.map((r) => r.processes)), 'count');
-  row('workspace_rss_tree_median', median(workspace.map((r) => r.rssMiB)).toFixed(1), 'MiB');
-  row('workspace_pss_tree_median', median(workspace.map((r) => r.pssMiB)).toFixed(1), 'MiB');
+  row('workspace_rss_tree_median', mib(workspace.map((r) => r.rssMiB)), 'MiB');
+  row('workspace_pss_tree_median', mib(workspace.map((r) => r.pssMiB)), 'MiB');
+  // Where the memory is: the median of each kind of process over the same starts (the kinds' medians need not
+  // add up to the tree's median exactly).
+  for (const [prefix, screen] of [['', runs], ['workspace_', workspace]]) {
+    for (const kind of KINDS) {
+      const values = screen.map((r) => r.pssByKind[kind]);
+      if (values.some((value) => value > 0)) row(`${prefix}pss_${kind}_median`, mib(values), 'MiB');
+    }
+  }
 }
+
+// The host's figures as a share of Chromium's, the form the targets are set in.
+function reportRatios(signIn, workspace) {
+  const row = (metric, value) => process.stdout.write(`vexa-terminal\t${metric}\t${value.toFixed(2)}\tx chromium\n`);
+  const ratio = (pick, screen) => median(screen.host.map(pick)) / median(screen.chromium.map(pick));
+  row('first_paint_median_ratio', ratio((r) => r.paintMs, signIn));
+  row('pss_tree_median_ratio', ratio((r) => r.pssMiB, signIn));
+  row('workspace_first_paint_median_ratio', ratio((r) => r.paintMs, workspace));
+  row('workspace_pss_tree_median_ratio', ratio((r) => r.pssMiB, workspace));
+}
+
+const describePss = (run) =>
+  `${run.pssMiB.toFixed(1)} MiB (` +
+  KINDS.filter((kind) => run.pssByKind[kind] > 0)
+    .map((kind) => `${kind} ${run.pssByKind[kind].toFixed(1)}`)
+    .join(', ') +
+  ')';
 
 // The same starts, interleaved, so that a slower moment of the machine affects both alike.
 async function measureBoth(what, server, homes, withSession) {
@@ -331,13 +378,13 @@ async function measureBoth(what, server, homes, withSession) {
   const chromium = [];
   for (let i = 0; i < REPETITIONS; i += 1) {
     host.push(await measureHost(homes.host, withSession ? await guestSession() : undefined));
-    log(`${what}: host run ${i + 1}: ${Math.round(host.at(-1).paintMs)} ms, PSS ${host.at(-1).pssMiB.toFixed(1)} MiB`);
+    log(`${what}: host run ${i + 1}: ${Math.round(host.at(-1).paintMs)} ms, PSS ${describePss(host.at(-1))}`);
     chromium.push(
       await measureChromium(server.webUrl, homes.chromium, withSession ? await guestSession() : undefined),
     );
     log(
       `${what}: chromium run ${i + 1}: ${Math.round(chromium.at(-1).paintMs)} ms, ` +
-        `PSS ${chromium.at(-1).pssMiB.toFixed(1)} MiB`,
+        `PSS ${describePss(chromium.at(-1))}`,
     );
   }
   return { host, chromium };
@@ -367,6 +414,7 @@ async function main() {
     const signedIn = await measureBoth('workspace', server, workspace, true);
     report('vexa-terminal', first.host, signedIn.host);
     report('chromium-app', first.chromium, signedIn.chromium);
+    reportRatios(first, signedIn);
     process.stdout.write(`vexa-terminal\texecutable_size\t${(statSync(HOST).size / 1048576).toFixed(2)}\tMiB\n`);
     const chromiumBinary = '/usr/lib/chromium/chromium';
     if (existsSync(chromiumBinary)) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/launch_options.hpp"
+#include "platform/linux/gl_environment.hpp"
 #include "platform/linux/graphics_probe.hpp"
 #include "platform/linux/rendering_path.hpp"
 #include "vexa/common/testing/temp_dir.hpp"
@@ -106,6 +109,61 @@ TEST(RenderingPath, LaunchOptionIsTakenFromTheCommandLine) {
   EXPECT_EQ(options.rendering, "software");
   EXPECT_EQ(options.ignored, std::vector<std::string>({"--rendering"}));
   EXPECT_FALSE(app::parse_launch_options({"vexa-terminal"}).rendering.has_value());
+}
+
+TEST(GlEnvironment, SoftwarePathKeepsGlOutOfTheWindowProcessOnly) {
+  struct Case {
+    const char* what;
+    RenderingPath path;
+    const char* gdk_gl;
+    std::vector<EnvironmentSetting> display;
+  };
+  const std::vector<EnvironmentSetting> no_vendor = {{"__EGL_VENDOR_LIBRARY_FILENAMES", ""}};
+  const std::vector<Case> cases = {
+      {"GPU compositing leaves GL alone", RenderingPath::hardware, nullptr, {}},
+      {"GPU compositing keeps the person's GDK_GL", RenderingPath::hardware, "disable", {}},
+      {"no compositing switches GTK's GL off", RenderingPath::no_compositing, nullptr, {{"GDK_GL", "disable"}}},
+      {"an empty GDK_GL counts as none", RenderingPath::no_compositing, "", {{"GDK_GL", "disable"}}},
+      {"the person's flags are kept", RenderingPath::no_compositing, "gles", {{"GDK_GL", "gles,disable"}}},
+      {"already off stays as it is", RenderingPath::no_compositing, "always:disable",
+       {{"GDK_GL", "always:disable"}}},
+      {"a flag that only contains the word", RenderingPath::no_compositing, "disabled",
+       {{"GDK_GL", "disabled,disable"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GlEnvironment environment = gl_environment(c.path, c.gdk_gl);
+    EXPECT_EQ(environment.display, c.display);
+    EXPECT_EQ(environment.web_context, c.path == RenderingPath::hardware ? std::vector<EnvironmentSetting>{}
+                                                                         : no_vendor);
+  }
+}
+
+TEST(GlEnvironment, ScopedEnvironmentPutsBackWhatWasThere) {
+  constexpr const char* kSet = "VEXA_TEST_ENV_SET";
+  constexpr const char* kUnset = "VEXA_TEST_ENV_UNSET";
+  ::setenv(kSet, "before", 1);
+  ::unsetenv(kUnset);
+  {
+    ScopedEnvironment scoped({{kSet, std::nullopt}, {kUnset, "during"}, {kUnset, "twice"}});
+    EXPECT_EQ(std::getenv(kSet), nullptr);
+    EXPECT_STREQ(std::getenv(kUnset), "twice");
+    ScopedEnvironment moved = std::move(scoped);
+    scoped.restore();  // moved from: puts nothing back
+    EXPECT_STREQ(std::getenv(kUnset), "twice");
+    moved.restore();
+    EXPECT_STREQ(std::getenv(kSet), "before");
+    EXPECT_EQ(std::getenv(kUnset), nullptr);
+    ::setenv(kSet, "changed later", 1);
+  }
+  // Restored once only: a later change is not undone when the scope ends.
+  EXPECT_STREQ(std::getenv(kSet), "changed later");
+  {
+    ScopedEnvironment scoped(std::vector<EnvironmentSetting>{{kSet, "inside"}});
+    EXPECT_STREQ(std::getenv(kSet), "inside");
+  }
+  EXPECT_STREQ(std::getenv(kSet), "changed later");
+  ::unsetenv(kSet);
 }
 
 // A sysfs and /dev/dri laid out as the kernel does: renderD128 (i915, device present), renderD129 (vgem,

@@ -11,6 +11,7 @@
 #include "config/app_info.hpp"
 #include "i18n/texts.hpp"
 #include "platform/linux/apple_auth_unavailable.hpp"
+#include "platform/linux/gl_environment.hpp"
 #include "platform/linux/graphics_probe.hpp"
 #include "platform/linux/main_thread.hpp"
 #include "platform/linux/web_view_tuning.hpp"
@@ -73,6 +74,11 @@ Shell::~Shell() {
 }
 
 int Shell::run(int argc, char** argv) {
+  // Before GTK starts: the path decides what GTK may load when it opens the display.
+  choose_rendering_path();
+  const GlEnvironment gl = gl_environment(rendering_, std::getenv(kGdkGlVariable));
+  until_display_open_ = ScopedEnvironment(gl.display);
+  until_web_context_ = ScopedEnvironment(gl.web_context);
   const std::string id(config::kIdentifier);
   app_ = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(app_, "startup", G_CALLBACK(&Shell::on_startup), this);
@@ -94,10 +100,15 @@ void Shell::on_startup(GApplication*, gpointer self) { static_cast<Shell*>(self)
 void Shell::start() {
   if (started_) return;
   started_ = true;
+  // GTK has opened the display by now.
+  until_display_open_.restore();
   plugins::apple_signin::install_platform(std::make_shared<AppleAuthUnavailable>());
 
-  choose_rendering_path();
+  std::fprintf(stderr, "%s\n", rendering_log_line(rendering_decision_).c_str());
   web_context_ = create_web_context(under(g_get_user_data_dir(), "webview"), under(g_get_user_cache_dir()));
+  // WebKit has asked EGL about the display; the web and network processes it starts from now on get the
+  // environment as it was.
+  until_web_context_.restore();
   scheme_.register_on(web_context_);
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
@@ -129,7 +140,7 @@ void Shell::start() {
   g_unix_signal_add(SIGTERM, quit, app_);
 }
 
-// Decided once per run, before the web context exists, from what the machine offers unless overridden.
+// Decided once per run, before GTK starts, from what the machine offers unless overridden.
 void Shell::choose_rendering_path() {
   const ResolvedRequest request = resolve_rendering_request(app::parse_launch_options(launch_.arguments).rendering,
                                                             std::getenv(kRenderingEnvironment));
@@ -137,9 +148,8 @@ void Shell::choose_rendering_path() {
   const GraphicsFacts facts = request.request == RenderingRequest::automatic
                                   ? probe_graphics("/sys/class/drm", "/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))
                                   : GraphicsFacts{};
-  const RenderingDecision decision = decide_rendering(facts, request.request, request.source);
-  rendering_ = decision.path;
-  std::fprintf(stderr, "%s\n", rendering_log_line(decision).c_str());
+  rendering_decision_ = decide_rendering(facts, request.request, request.source);
+  rendering_ = rendering_decision_.path;
 }
 
 int Shell::on_command_line(GApplication*, GApplicationCommandLine* line, gpointer self) {

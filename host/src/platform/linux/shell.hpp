@@ -13,6 +13,7 @@
 #include "app/shell.hpp"
 #include "platform/linux/app_menu.hpp"
 #include "platform/linux/channel_binding.hpp"
+#include "platform/linux/gl_environment.hpp"
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/rendering_path.hpp"
 #include "platform/linux/scheme_handler.hpp"
@@ -53,6 +54,9 @@ class Shell : public app::Shell {
   app::LaunchInfo launch_;
   bool automation_;
   RenderingPath rendering_ = RenderingPath::no_compositing;
+  RenderingDecision rendering_decision_{RenderingPath::no_compositing, {}};
+  ScopedEnvironment until_display_open_;
+  ScopedEnvironment until_web_context_;
   bool failed_ = false;
   bool started_ = false;
   bool painted_logged_ = false;
