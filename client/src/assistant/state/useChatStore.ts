@@ -86,6 +86,13 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
     };
 
     const openStream = (tabId: string, path: string, body: unknown, questionId: string) => {
+      // Events of one network chunk are applied to a working copy and stored once, so a burst of a
+      // thousand small events costs one store update and one render, not a thousand.
+      let pending: ChatTab[] | null = null;
+      const flush = () => {
+        if (pending) set({ tabs: pending });
+        pending = null;
+      };
       const handle = chatApi.stream(
         path,
         body,
@@ -95,20 +102,37 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
           if (!parsed) return;
           for (const event of chatEvents(parsed)) {
             const now = Date.now();
-            const outcome = applyStreamEvent(get().tabs, tabId, event, now);
-            set({ tabs: outcome.tabs });
+            if (!pending) queueMicrotask(flush);
+            const outcome = applyStreamEvent(pending ?? get().tabs, tabId, event, now);
+            pending = outcome.tabs;
             if (outcome.liveStep) {
               const item = liveItemOf(outcome.liveStep, now);
               if (item) pushLiveItem(item);
             }
-            if (outcome.done) void get().loadConversations();
+            if (outcome.done) {
+              flush();
+              void get().loadConversations();
+            }
           }
         },
-        (error) => set((s) => ({ tabs: endStream(s.tabs, tabId, error instanceof Error ? error.message : String(error)) })),
-        () => set((s) => ({ tabs: endStream(s.tabs, tabId) })),
+        (error) => {
+          flush();
+          set((s) => ({ tabs: endStream(s.tabs, tabId, error instanceof Error ? error.message : String(error)) }));
+        },
+        () => {
+          flush();
+          set((s) => ({ tabs: endStream(s.tabs, tabId) }));
+        },
       );
+      // Stopping first stores what already arrived, so Stop keeps every received piece.
+      const stoppable = {
+        cancel: () => {
+          flush();
+          handle.cancel();
+        },
+      };
       const tab = get().tabs.find((t) => t.id === tabId);
-      if (tab?.isStreaming) updateTab(set, tabId, (t) => ({ ...t, abortController: handle }));
+      if (tab?.isStreaming) updateTab(set, tabId, (t) => ({ ...t, abortController: stoppable }));
       else handle.cancel();
     };
 

@@ -1,6 +1,6 @@
 // The answer's text: revealed smoothly while it streams, regional stock codes named, rendered by
 // the shared markdown component (which redraws only the block still growing).
-import { useEffect, useRef, useState } from 'react';
+import { useDeferredValue, useEffect, useRef, useState } from 'react';
 import { nameRegionalStocks, useMarketConfigStore } from '../../market';
 import { Markdown } from '../../ui';
 import { revealStep, type RevealState } from './reveal';
@@ -35,6 +35,8 @@ function useRevealedLength(text: string, streaming: boolean): number {
 export function AnswerText({ text, streaming }: { text: string; streaming: boolean }) {
   const config = useMarketConfigStore((s) => s.config);
   const length = useRevealedLength(text, streaming);
-  const shown = nameRegionalStocks(text.slice(0, length), config);
+  // Drawn at background priority: a long answer that arrives whole is laid out block by block in
+  // slices the page can interrupt, instead of in one long task that freezes the window.
+  const shown = useDeferredValue(nameRegionalStocks(text.slice(0, length), config), '');
   return <Markdown text={shown} className={`chat-markdown${streaming ? ' chat-markdown--streaming' : ''}`} />;
 }
