@@ -8,7 +8,7 @@
 #ifndef __cpp_lib_source_location
 namespace std {
 struct source_location {
-  static consteval source_location current() noexcept { return {}; }
+  static constexpr source_location current() noexcept { return {}; }
   constexpr uint_least32_t line() const noexcept { return 0; }
   constexpr uint_least32_t column() const noexcept { return 0; }
   constexpr const char* file_name() const noexcept { return ""; }
