@@ -13,6 +13,8 @@
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
 #include "appconfig/routes.hpp"
+#include "assistant/routes.hpp"
+#include "assistant/store/sqlite_conversation_store.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
 #include "auth/provider_routes.hpp"
@@ -133,6 +135,7 @@ int run(const config::Config& config, std::ostream& announce) {
   appconfig::SqliteDismissalStore dismissals(*db);
   updates::Releases releases(config.data_dir / "releases");
   telemetry::SqliteTelemetryStore telemetry_store(*db);
+  assistant::SqliteConversationStore conversations(*db);
 
   // The simulated market loads its catalogue once; it must outlive the server's connections.
   auto market_clock = market::parse_clock(config.clock);
@@ -192,6 +195,7 @@ int run(const config::Config& config, std::ostream& announce) {
   telemetry::add_routes(routes, telemetry_store, clock, config.data_dir / "attribution-links.json");
   market::add_routes(routes, *market);
   market->start_warm_up();
+  assistant::add_routes(routes, conversations, clock);
   status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });

@@ -86,6 +86,46 @@ CREATE TABLE attribution_claims (
   claimed_at INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql"},
+    {3, "assistant conversations and messages", R"sql(
+CREATE TABLE conversations (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  mode TEXT NOT NULL,                -- "chat" or "deep_research"
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX conversations_user ON conversations(user_id, updated_at);
+CREATE TABLE messages (
+  id TEXT PRIMARY KEY,
+  conversation_id TEXT NOT NULL REFERENCES conversations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,         -- order inside the conversation
+  role TEXT NOT NULL,                -- USER or ASSISTANT
+  content TEXT NOT NULL,
+  chart_data TEXT,                   -- JSON chart payload or NULL
+  tool_steps TEXT,                   -- JSON list of the answer's tool steps
+  sources TEXT,                      -- JSON list of {url, title}
+  metadata TEXT,                     -- JSON object (confidence, follow-ups, mode, answered by)
+  suggestions TEXT,                  -- JSON list of texts
+  idempotency_key TEXT,              -- on answers: the key of the request that produced it
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX messages_conversation ON messages(conversation_id, position);
+CREATE UNIQUE INDEX messages_idempotency ON messages(user_id, idempotency_key)
+  WHERE idempotency_key IS NOT NULL;
+CREATE TABLE message_feedback (
+  message_id TEXT NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  conversation_id TEXT NOT NULL REFERENCES conversations(id) ON DELETE CASCADE,
+  rating TEXT NOT NULL,              -- positive or negative
+  category TEXT,
+  comment TEXT,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (message_id, user_id)
+);
+CREATE INDEX message_feedback_conversation ON message_feedback(conversation_id);
+)sql"},
 };
 
 std::int64_t now_ms() {
