@@ -5,10 +5,35 @@
 set(VEXA_ASSISTANT_ROOT "${CMAKE_CURRENT_LIST_DIR}/src/assistant")
 
 add_library(vexa_assistant STATIC
+  ${VEXA_ASSISTANT_ROOT}/assistant.cpp
   ${VEXA_ASSISTANT_ROOT}/conversation_routes.cpp
   ${VEXA_ASSISTANT_ROOT}/routes.cpp
+  # answerer: the built-in answerer's pure parts (reading, planning, writing, checking) and its driver
+  ${VEXA_ASSISTANT_ROOT}/answerer/builtin_answerer.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/compose.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/intent.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/numbers.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/plan.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/provenance.cpp
+  ${VEXA_ASSISTANT_ROOT}/answerer/question_text.cpp
+  # model: the model-server adapter
+  ${VEXA_ASSISTANT_ROOT}/model/chat_completions.cpp
+  ${VEXA_ASSISTANT_ROOT}/model/completion_stream.cpp
+  ${VEXA_ASSISTANT_ROOT}/model/model_answerer.cpp
+  # store: conversations, messages and feedback
   ${VEXA_ASSISTANT_ROOT}/store/message_json.cpp
   ${VEXA_ASSISTANT_ROOT}/store/sqlite_conversation_store.cpp
+  # stream: requests, exchanges with their listeners, the wire form of events
+  ${VEXA_ASSISTANT_ROOT}/stream/answer_recorder.cpp
+  ${VEXA_ASSISTANT_ROOT}/stream/chat_request.cpp
+  ${VEXA_ASSISTANT_ROOT}/stream/chat_service.cpp
+  ${VEXA_ASSISTANT_ROOT}/stream/exchange.cpp
+  ${VEXA_ASSISTANT_ROOT}/stream/faults.cpp
+  ${VEXA_ASSISTANT_ROOT}/stream/wire.cpp
+  # tools: the registry, the runner that streams their steps, the market tools
+  ${VEXA_ASSISTANT_ROOT}/tools/market_tools.cpp
+  ${VEXA_ASSISTANT_ROOT}/tools/registry.cpp
+  ${VEXA_ASSISTANT_ROOT}/tools/tool_runner.cpp
 )
 target_link_libraries(vexa_assistant PUBLIC vexa_market vexa_server_core PRIVATE vexa_warnings)
 target_precompile_headers(vexa_assistant REUSE_FROM vexa_server_core)

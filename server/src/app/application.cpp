@@ -13,6 +13,7 @@
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
 #include "appconfig/routes.hpp"
+#include "assistant/assistant.hpp"
 #include "assistant/routes.hpp"
 #include "assistant/store/sqlite_conversation_store.hpp"
 #include "auth/accounts.hpp"
@@ -158,6 +159,7 @@ int run(const config::Config& config, std::ostream& announce) {
   std::unique_ptr<web::StaticSite> site;
   std::unique_ptr<ApiService> api;
   std::unique_ptr<auth::ProviderSignIn> provider_sign_in;
+  std::unique_ptr<assistant::Assistant> assistant_service;
   http::Server server(limits, std::min(cores, 4u), worker_threads);
 
   std::optional<unsigned short> web_port;
@@ -195,7 +197,19 @@ int run(const config::Config& config, std::ostream& announce) {
   telemetry::add_routes(routes, telemetry_store, clock, config.data_dir / "attribution-links.json");
   market::add_routes(routes, *market);
   market->start_warm_up();
-  assistant::add_routes(routes, conversations, clock);
+  assistant::AssistantOptions assistant_options;
+  assistant_options.public_url = public_url;
+  assistant_options.dev = config.dev;
+  if (config.model_url) {
+    assistant::ModelSettings model;
+    model.url = *config.model_url;
+    model.model = config.model;
+    model.key_file = config.model_key_file;
+    assistant_options.model = model;
+  }
+  assistant_service = std::make_unique<assistant::Assistant>(conversations, *market, clock, assistant::ContextStores{},
+                                                             assistant_options);
+  assistant::add_routes(routes, *assistant_service);
   status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });

@@ -28,6 +28,9 @@ constexpr Option options[] = {
     {"--access-token-ttl", "VEXA_ACCESS_TOKEN_TTL", true},
     {"--stream-heartbeat", "VEXA_STREAM_HEARTBEAT", true},
     {"--clock", "VEXA_CLOCK", true},
+    {"--model-url", "VEXA_MODEL_URL", true},
+    {"--model", "VEXA_MODEL", true},
+    {"--model-key-file", "VEXA_MODEL_KEY_FILE", true},
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -102,6 +105,14 @@ std::optional<std::string> apply(Config& c, std::string_view flag, const std::st
   } else if (flag == "--clock") {
     if (auto spec = market::parse_clock(value); !spec) return bad(spec.error().message);
     c.clock = value;
+  } else if (flag == "--model-url") {
+    if (!value.starts_with("http://")) return bad("the model server's address must start with http://");
+    c.model_url = value;
+  } else if (flag == "--model") {
+    if (value.empty()) return bad("the model name is empty");
+    c.model = value;
+  } else if (flag == "--model-key-file") {
+    c.model_key_file = std::filesystem::path(value);
   } else if (flag == "--max-body") {
     auto n = parse_number(value, 1ul << 30);
     if (!n || *n == 0) return bad("not a byte count");
@@ -194,6 +205,10 @@ Options (each also read from the environment variable in brackets; a flag wins):
   --clock CLOCK            time of the simulated market [VEXA_CLOCK] (default real): real,
                            fixed:2026-12-15T15:00:00Z (stands still), accelerated:60 or
                            accelerated:60@2026-12-15T13:00:00Z (60 times faster, from that instant)
+  --model-url URL          an OpenAI-compatible chat-completions server (http://HOST:PORT/v1) that writes the
+                           assistant's answers [VEXA_MODEL_URL] (default none: the built-in answerer)
+  --model NAME             the model to ask [VEXA_MODEL] (default "default")
+  --model-key-file FILE    file (owner-only) holding the model server's key [VEXA_MODEL_KEY_FILE]
   --version                print the version
   --help                   print this text
 )";

@@ -35,6 +35,12 @@ struct Config {
   std::chrono::seconds access_token_lifetime{15 * 60};
   // Time of the simulated market: "real", "fixed:<ISO instant>" or "accelerated:<factor>[@<ISO instant>]".
   std::string clock = "real";
+  // An OpenAI-compatible chat-completions server that writes the assistant's answers ("http://host:port/v1");
+  // none: the built-in answerer.
+  std::optional<std::string> model_url;
+  std::string model = "default";
+  // Owner-only file holding the model server's key.
+  std::optional<std::filesystem::path> model_key_file;
 };
 
 std::vector<std::string> default_origins();

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view allowed_methods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr std::string_view allowed_headers =
-    "Authorization, Content-Type, Accept, Accept-Language, X-Device-Id, Cache-Control, Last-Event-ID";
+    "Authorization, Content-Type, Accept, Accept-Language, X-Device-Id, Cache-Control, Last-Event-ID, "
+    "Idempotency-Key";
 
 std::string normalise(std::string origin) {
   while (!origin.empty() && origin.back() == '/') origin.pop_back();

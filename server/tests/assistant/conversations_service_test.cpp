@@ -2,6 +2,9 @@
 // account, and the refusals of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "support/api.hpp"
 #include "support/test_server.hpp"
 

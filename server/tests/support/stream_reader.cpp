@@ -18,13 +18,21 @@ struct StreamReader::State {
 };
 
 StreamReader::StreamReader(unsigned short port, const std::string& target, const HeaderList& headers)
+    : StreamReader(port, "GET", target, headers, "") {}
+
+StreamReader::StreamReader(unsigned short port, const std::string& method, const std::string& target,
+                           const HeaderList& headers, const std::string& body)
     : state_(std::make_unique<State>()) {
   auto& s = *state_;
   s.stream.expires_after(std::chrono::seconds(10));
   s.stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  http::request<http::empty_body> req{http::verb::get, target, 11};
+  http::request<http::string_body> req{http::string_to_verb(method), target, 11};
   req.set(http::field::host, "127.0.0.1");
   for (const auto& [k, v] : headers) req.set(k, v);
+  if (!body.empty() || method != "GET") {
+    req.body() = body;
+    req.prepare_payload();
+  }
   http::write(s.stream, req);
   s.parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   http::read_header(s.stream, s.buffer, s.parser);

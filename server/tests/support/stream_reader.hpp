@@ -13,6 +13,9 @@ namespace vexa::server::testing {
 class StreamReader {
  public:
   StreamReader(unsigned short port, const std::string& target, const HeaderList& headers = {});
+  // A stream answered to a request with a body (POST).
+  StreamReader(unsigned short port, const std::string& method, const std::string& target, const HeaderList& headers,
+               const std::string& body);
   ~StreamReader();
 
   int status() const { return status_; }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// How answers print figures: one form in both languages, so that every figure can be traced back to the tool
+// result it came from (see provenance.hpp).
+namespace vexa::server::assistant::numbers {
+
+// A price as the market answered it: at least two decimals, more when the value has them (up to eight).
+std::string price(double value);
+// "$187.43" for dollars, "187.43 EUR" for another currency.
+std::string money(double value, const std::string& currency);
+// "+1.23%" / "-0.40%".
+std::string signed_percent(double value);
+// "1.23%" without a sign.
+std::string percent(double value);
+// Two decimals with their sign: "+2.15".
+std::string signed_fixed(double value, int decimals = 2);
+std::string fixed(double value, int decimals);
+// 2.91T, 345.20B, 12.30M, 45.60K; below a thousand as a whole number.
+std::string compact(double value);
+// 12,345,678
+std::string whole(double value);
+
+}  // namespace vexa::server::assistant::numbers
