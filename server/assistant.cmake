@@ -37,3 +37,28 @@ add_library(vexa_assistant STATIC
 )
 target_link_libraries(vexa_assistant PUBLIC vexa_market vexa_server_core PRIVATE vexa_warnings)
 target_precompile_headers(vexa_assistant REUSE_FROM vexa_server_core)
+
+if(VEXA_BUILD_TESTS)
+  # The assistant's units (reading, planning, figures, wire form) and the real binary over HTTP, with a
+  # scripted stand-in for a model server.
+  add_executable(vexa_assistant_tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/answer_figures_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/answerer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/chat_stream_service_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/chat_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/conversations_service_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/model_service_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/model_standin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/support/api.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/support/http_client.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/support/stream_reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/support/test_server.cpp
+  )
+  target_include_directories(vexa_assistant_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  # test_server.cpp gets the binary's path from server/CMakeLists.txt (a property of that source file).
+  target_link_libraries(vexa_assistant_tests PRIVATE vexa_assistant vexa_test_support GTest::gtest GTest::gtest_main
+    vexa_warnings)
+  target_precompile_headers(vexa_assistant_tests REUSE_FROM vexa_server_core)
+  add_dependencies(vexa_assistant_tests vexa-server)
+  gtest_discover_tests(vexa_assistant_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()

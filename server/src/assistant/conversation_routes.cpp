@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 
 #include "assistant/store/message_json.hpp"
 #include "http/body.hpp"
 #include "http/json.hpp"
+#include "http/query.hpp"
 
 namespace vexa::server::assistant {
 namespace {
@@ -29,18 +29,6 @@ http::Response invalid(const http::Request& request, std::string_view code, std:
   return http::error_response(request, 400, code, text::Text{en, es});
 }
 
-// A whole number of the query in [low, high]; `fallback` when absent, nothing when unreadable or outside.
-std::optional<long> query_number(const http::Request& request, std::string_view name, long fallback, long low,
-                                 long high) {
-  auto text = request.query_param(name);
-  if (!text || text->empty()) return fallback;
-  long value = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc{} || end != text->data() + text->size() || value < low || value > high)
-    return std::nullopt;
-  return value;
-}
-
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -58,19 +46,18 @@ std::size_t utf8_length(std::string_view s) {
 void add_conversation_routes(api::RouteTable& routes, ConversationStore& store, util::Clock clock) {
   routes.add(api::Access::signed_in, "GET", "/conversations",
              [&store](http::Request& request, const api::Caller& caller) {
-               auto page = query_number(request, "page", 1, 1, 1'000'000);
-               auto limit = query_number(request, "limit", 30, 1, 100);
-               if (!page || !limit)
-                 return invalid(request, "invalid_page", "page must be 1 or more and limit between 1 and 100",
-                                "page debe ser 1 o más y limit estar entre 1 y 100");
-               auto result = store.list(caller.user_id(), (*page - 1) * *limit, *limit);
+               http::QueryReader query(request);
+               std::int64_t page = query.integer("page", 1, 1, 1'000'000);
+               std::int64_t limit = query.integer("limit", 30, 1, 100);
+               if (!query.ok()) return query.refusal();
+               auto result = store.list(caller.user_id(), (page - 1) * limit, limit);
                Json list = Json::array();
                for (const auto& c : result.items) list.push_back(to_json(c));
                return http::json_response(200, Json{{"conversations", list},
-                                                    {"page", *page},
-                                                    {"limit", *limit},
+                                                    {"page", page},
+                                                    {"limit", limit},
                                                     {"total", result.total},
-                                                    {"hasMore", *page * *limit < result.total}});
+                                                    {"hasMore", page * limit < result.total}});
              });
 
   routes.add(api::Access::signed_in, "GET", "/conversations/{id}",

@@ -165,6 +165,11 @@ Plan plan_answer(const Understanding& u, const std::string& mode) {
     // A fast answer serves the main topic alone.
     if (b.fast) break;
   }
+  // Named instruments but nothing this plan could serve (a comparison with one known symbol): their prices.
+  if (!b.plan.main && !u.symbols.empty()) {
+    b.plan.main = Topic::price;
+    plan_topic(b, Topic::price, u, research);
+  }
   // A single-symbol question of any kind still shows where the price stands.
   if (b.plan.main && !u.symbols.empty() && !b.fast && *b.plan.main != Topic::compare)
     b.add("get_realtime_price", sym(u.symbols.front()));
