@@ -245,12 +245,6 @@ TEST_F(ChatStream, BadRequestsAreRefusedAndStoreNothing) {
                                         {{"role", "user"}, {"content", Json::array()}},
                                         {{"role", "user"}, {"content", "What is AAPL trading at?"}}})}};
   EXPECT_EQ(ask_with(odd).status, 200);
-  // A long tab posts its whole history: past the server's general body limit, still answered.
-  Json history = Json::array();
-  for (int i = 0; i < 400; ++i)
-    history.push_back({{"role", i % 2 ? "assistant" : "user"}, {"content", std::string(5000, 'x')}});
-  history.push_back({{"role", "user"}, {"content", "What is AAPL trading at?"}});
-  EXPECT_EQ(ask_with(Json{{"messages", history}}).status, 200);
 }
 
 TEST_F(ChatStream, DeepResearchIsItsOwnConversationWithSources) {

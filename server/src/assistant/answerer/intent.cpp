@@ -22,7 +22,7 @@ const std::vector<TopicWords>& topic_words() {
       {Topic::portfolio, {"my portfolio", "my holdings", "my positions", "mi cartera", "mis posiciones"}},
       {Topic::compare, {"compare", " vs ", " vs. ", "versus", " against ", "compara", "frente a", "comparar",
                         "comparación", "comparativa"}},
-      {Topic::move, {"why is", "why did", "why are", "what moved", "moving", "por qué sube", "por qué baja",
+      {Topic::move, {"why is", "why did", "why are", "what moved", "is moving", "moving today", "por qué sube", "por qué baja",
                      "por que sube", "por que baja", "por qué cae", "por qué ha", "qué le pasa"}},
       {Topic::chart, {"chart", "graph", "plot", "gráfico", "grafico", "gráfica", "grafica"}},
       {Topic::fundamentals, {"fundamental", "valuation", "p/e", " pe ", "market cap", "revenue", "margin",
