@@ -21,7 +21,7 @@ class Collect final : public AnswerSink {
     return true;
   }
   bool chart(const Json& chart_data) override {
-    chart = chart_data;
+    chart_payload = chart_data;
     return true;
   }
   bool metadata(const Json& m) override {
@@ -34,7 +34,7 @@ class Collect final : public AnswerSink {
 
   std::vector<Json> steps;
   std::string text;
-  Json chart;
+  Json chart_payload;
   Json meta;
   std::vector<std::string> follow_ups;
 };

@@ -97,9 +97,11 @@ TEST(ModelServerAdapter, EndlessToolCallsStopAfterTheLastRound) {
   EXPECT_FALSE(seen.back().body.contains("tools")) << "the last round may only write";
   // Each call kept its own display name.
   std::set<std::string> names;
-  for (const auto& e : answer.events)
-    if (e.contains("toolStep") && e["toolStep"]["status"] == "completed")
+  for (const auto& e : answer.events) {
+    if (e.contains("toolStep") && e["toolStep"]["status"] == "completed") {
       EXPECT_TRUE(names.insert(e["toolStep"]["displayName"].get<std::string>()).second);
+    }
+  }
 }
 
 TEST(ModelServerAdapter, AnUnusableServerLeavesTheAnswerToTheBuiltInAnswerer) {
