@@ -13,8 +13,20 @@
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
 #include "appconfig/routes.hpp"
+#include "assistant/activity/activity_store.hpp"
+#include "assistant/activity/routes.hpp"
 #include "assistant/assistant.hpp"
+#include "assistant/attachments/attachment_store.hpp"
+#include "assistant/attachments/attachments.hpp"
+#include "assistant/attachments/routes.hpp"
+#include "assistant/briefs/brief_store.hpp"
+#include "assistant/briefs/briefs.hpp"
+#include "assistant/briefs/routes.hpp"
+#include "assistant/memory/fact_store.hpp"
+#include "assistant/memory/memory.hpp"
+#include "assistant/memory/routes.hpp"
 #include "assistant/routes.hpp"
+#include "assistant/schedule/minute_scheduler.hpp"
 #include "assistant/store/sqlite_conversation_store.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
@@ -151,6 +163,21 @@ int run(const config::Config& config, std::ostream& announce) {
   }
   std::unique_ptr<market::MarketService> market = std::move(*created_market);
 
+  // The assistant's stores around a conversation.
+  assistant::attachments::SqliteAttachmentStore attachment_store(*db);
+  assistant::attachments::Attachments attachments(attachment_store, config.data_dir / "attachments", clock);
+  assistant::memory::SqliteFactStore fact_store(*db);
+  market::MarketService* market_ptr = market.get();
+  assistant::memory::Memory memory(
+      fact_store, [market_ptr](std::string_view symbol) { return market_ptr->resolve(symbol) != nullptr; },
+      clock);
+  assistant::activity::SqliteActivityStore activity_store(*db);
+  assistant::activity::Activity activity(activity_store, clock);
+  assistant::briefs::SqliteBriefStore brief_store(*db);
+  // The server keeps no watchlists yet, so every brief request finds the list empty.
+  assistant::briefs::NoWatchlists watchlists;
+  assistant::briefs::Briefs briefs(brief_store, watchlists, *market);
+
   http::Limits limits;
   limits.read_timeout = config.read_timeout;
   limits.heartbeat = config.stream_heartbeat;
@@ -207,14 +234,26 @@ int run(const config::Config& config, std::ostream& announce) {
     model.key_file = config.model_key_file;
     assistant_options.model = model;
   }
-  assistant_service = std::make_unique<assistant::Assistant>(conversations, *market, clock, assistant::ContextStores{},
-                                                             assistant_options);
+  assistant_service = std::make_unique<assistant::Assistant>(
+      conversations, *market, clock, assistant::ContextStores{&attachments, &memory, &activity},
+      assistant_options);
   assistant::add_routes(routes, *assistant_service);
+  assistant::attachments::add_routes(routes, attachments);
+  assistant::memory::add_routes(routes, memory);
+  assistant::briefs::add_routes(routes, briefs);
+  assistant::activity::add_routes(routes, activity);
   status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });
+    assistant::activity::add_dev_routes(routes, activity);
     log::write("development build: local sign-in pages and /dev routes are on");
   }
+
+  // Declared after everything its chores use, so it stops first.
+  assistant::schedule::MinuteScheduler scheduler;
+  scheduler.add("attachment expiry", [&attachments] { attachments.sweep(); });
+  scheduler.add("scheduled briefs", [&briefs] { briefs.run_schedule(); });
+  scheduler.start();
 
   announce << "vexa-server listening on http://" << url_host(config.host) << ":" << *api_port << std::endl;
   if (web_port)

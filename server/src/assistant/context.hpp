@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // What the answering side of the assistant reads from, and writes to, the stores around a conversation:
 // the caller's uploaded documents, the facts remembered about them and their activity log. Each is a narrow
@@ -46,7 +45,8 @@ class MemoryFacts {
   virtual std::vector<MemoryFact> facts_for(const std::string& user_id) = 0;
   // Reads a message the user wrote, stores the facts it states (skipping ones already known) and returns
   // those newly stored.
-  virtual std::vector<MemoryFact> remember_from_message(const std::string& user_id, const std::string& message) = 0;
+  virtual std::vector<MemoryFact> remember_from_message(const std::string& user_id,
+                                                        const std::string& message) = 0;
 };
 
 // One step of the assistant's work as the activity feed lists it. Recording an item with a `tool_call_id`
@@ -54,12 +54,12 @@ class MemoryFacts {
 struct ActivityEntry {
   std::optional<std::string> tool_call_id;
   std::string source = "chat";
-  std::string kind = "reading";     // "reading" for a data read, "decision" for an agent's decision
-  std::string category;             // "PRICE", "NEWS", ... (the tool's group)
+  std::string kind = "reading";  // "reading" for a data read, "decision" for an agent's decision
+  std::string category;          // "PRICE", "NEWS", ... (the tool's group)
   std::optional<std::string> ticker;
-  std::string verb;                 // one line
+  std::string verb;  // one line
   std::string icon = "activity";
-  std::string status = "done";      // "running", "done", "vetoed", "failed"
+  std::string status = "done";                // "running", "done", "vetoed", "failed"
   std::optional<nlohmann::json> detail;       // decisions: stanceLabel, action, thesis, signals, ...
   std::optional<std::string> output_preview;  // what the tool returned, already cut to size
 };

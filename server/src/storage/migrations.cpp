@@ -126,6 +126,77 @@ CREATE TABLE message_feedback (
 );
 CREATE INDEX message_feedback_conversation ON message_feedback(conversation_id);
 )sql"},
+    {4, "assistant attachments, memory, briefs and activity", R"sql(
+CREATE TABLE attachments (
+  id TEXT PRIMARY KEY,               -- also the name of its file in the attachments folder
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  conversation_id TEXT,
+  filename TEXT NOT NULL,            -- for display only
+  mime_type TEXT NOT NULL,
+  size_bytes INTEGER NOT NULL,
+  status TEXT NOT NULL,              -- PROCESSING, READY or FAILED
+  page_count INTEGER,
+  error_code TEXT,                   -- why it failed; the text is chosen in the reader's language
+  content_text TEXT,                 -- the text read from the document
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX attachments_user ON attachments(user_id);
+CREATE INDEX attachments_expiry ON attachments(expires_at);
+CREATE TABLE memory_facts (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type TEXT NOT NULL,                -- position, goal, preference, opinion, decision or context
+  content TEXT NOT NULL,
+  content_key TEXT NOT NULL,         -- type and folded content: the same fact is stored once
+  recorded_at INTEGER NOT NULL,
+  UNIQUE (user_id, content_key)
+);
+CREATE TABLE memory_fact_symbols (
+  fact_id TEXT NOT NULL REFERENCES memory_facts(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,              -- upper case
+  position INTEGER NOT NULL,
+  PRIMARY KEY (fact_id, symbol)
+);
+CREATE INDEX memory_fact_symbols_symbol ON memory_fact_symbols(symbol);
+CREATE TABLE briefing_configs (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  briefing_time TEXT NOT NULL,       -- "HH:MM" in the user's zone
+  timezone TEXT,                     -- IANA name; NULL until the user names one (UTC meanwhile)
+  types TEXT NOT NULL,               -- comma-separated among morning, premarket, postclose, weekly
+  locale TEXT NOT NULL,              -- en or es
+  channels TEXT NOT NULL,            -- comma-separated
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE briefs (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type TEXT NOT NULL,
+  local_date TEXT,                   -- the user's day a scheduled brief was for; NULL when asked for
+  content TEXT NOT NULL,             -- JSON: title, summary, bullets, whatToWatch, body
+  generated_at INTEGER NOT NULL
+);
+CREATE INDEX briefs_user ON briefs(user_id, type, generated_at);
+CREATE UNIQUE INDEX briefs_scheduled ON briefs(user_id, type, local_date);
+CREATE TABLE activity_items (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  tool_call_id TEXT,                 -- the chat tool call it records; one item per call
+  source TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  category TEXT NOT NULL,
+  ticker TEXT,
+  verb TEXT NOT NULL,
+  icon TEXT NOT NULL,
+  status TEXT NOT NULL,
+  detail TEXT,                       -- JSON object or NULL
+  output_preview TEXT,
+  occurred_at INTEGER NOT NULL,
+  seen INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (user_id, tool_call_id)
+);
+CREATE INDEX activity_items_user ON activity_items(user_id, occurred_at, id);
+)sql"},
 };
 
 std::int64_t now_ms() {
