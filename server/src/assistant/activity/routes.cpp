@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 
 #include "http/body.hpp"
 #include "http/json.hpp"
+#include "http/query.hpp"
+#include "util/checked.hpp"
 #include "util/crypto.hpp"
 
 namespace vexa::server::assistant::activity {
@@ -17,8 +18,6 @@ using http::Response;
 
 namespace {
 
-constexpr text::Text bad_limit{"limit must be a whole number from 1 to 100",
-                               "limit debe ser un número entero de 1 a 100"};
 constexpr text::Text bad_cursor{"before is not a cursor this server gave",
                                 "before no es un cursor dado por este servidor"};
 constexpr text::Text item_not_found{"Activity item not found", "Elemento de actividad no encontrado"};
@@ -47,15 +46,6 @@ std::string cut(std::string_view s, std::size_t max) {
   return std::string(s.substr(0, at));
 }
 
-std::optional<int> read_limit(const std::optional<std::string>& text) {
-  if (!text) return 30;
-  int value = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc{} || end != text->data() + text->size() || value < 1 || value > 100)
-    return std::nullopt;
-  return value;
-}
-
 bool id_like(std::string_view t) {
   if (t.empty() || t.size() > 128) return false;
   return std::all_of(t.begin(), t.end(), [](char c) {
@@ -70,8 +60,9 @@ std::optional<Cursor> read_cursor(std::string_view text) {
   auto dot = text.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot > 16) return std::nullopt;
   Cursor c;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + dot, c.occurred_at);
-  if (ec != std::errc{} || end != text.data() + dot || c.occurred_at < 0) return std::nullopt;
+  auto millis = util::parse_integer(text.substr(0, dot));
+  if (!millis || *millis < 0) return std::nullopt;
+  c.occurred_at = *millis;
   c.id = std::string(text.substr(dot + 1));
   if (!id_like(c.id)) return std::nullopt;
   return c;
@@ -132,17 +123,18 @@ std::string Activity::record(const std::string& user_id, const ActivityEntry& in
 void add_routes(api::RouteTable& routes, Activity& activity) {
   routes.add(api::Access::signed_in, "GET", "/activity",
              [&activity](Request& request, const api::Caller& caller) {
-               auto limit = read_limit(request.query_param("limit"));
-               if (!limit) return http::error_response(request, 400, "invalid_limit", bad_limit);
+               http::QueryReader query(request);
+               int limit = static_cast<int>(query.integer("limit", 30, 1, 100));
+               if (!query.ok()) return query.refusal();
                std::optional<Cursor> before;
                if (auto text = request.query_param("before"); text && !text->empty()) {
                  before = read_cursor(*text);
                  if (!before) return http::error_response(request, 400, "invalid_cursor", bad_cursor);
                }
                // One more than asked tells whether another page exists.
-               auto items = activity.store().page(caller.user_id(), before, *limit + 1);
-               bool more = static_cast<int>(items.size()) > *limit;
-               if (more) items.resize(static_cast<std::size_t>(*limit));
+               auto items = activity.store().page(caller.user_id(), before, limit + 1);
+               bool more = static_cast<int>(items.size()) > limit;
+               if (more) items.resize(static_cast<std::size_t>(limit));
                Json list = Json::array();
                for (const auto& item : items) list.push_back(to_json(item, false));
                return http::json_response(

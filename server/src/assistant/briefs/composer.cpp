@@ -20,7 +20,12 @@ std::string number(double v, int decimals) {
 
 std::string price_text(double p) { return number(p, std::fabs(p) < 10 ? 4 : 2); }
 
-std::string signed_percent(double v) { return (v > 0 ? "+" : "") + number(v, 2) + "%"; }
+std::string signed_percent(double v) {
+  std::string out = v > 0 ? "+" : "";
+  out += number(v, 2);
+  out += '%';
+  return out;
+}
 
 std::string_view title_of(std::string_view type, text::Lang lang) {
   bool es = lang == text::Lang::es;
