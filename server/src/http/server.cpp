@@ -362,6 +362,9 @@ Awaitable<void> Connection::run() {
 
     bhttp::request_parser<bhttp::empty_body> header_parser;
     header_parser.header_limit(static_cast<std::uint32_t>(limits.header_bytes));
+    // The parser would refuse a declared length over its own 1 MiB default while reading the header; the
+    // route's limit (uploads take more) is applied below instead.
+    header_parser.body_limit(boost::none);
     stream_.expires_after(limits.read_timeout);
     auto [hec, hn] = co_await bhttp::async_read_header(stream_, buffer_, header_parser, use_tuple);
     if (hec) {

@@ -77,8 +77,9 @@ TEST(Activity, ListsPagesDetailsAndSeenState) {
   ASSERT_EQ(all.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(all[i]["id"], seen_ids[i]);
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GE(all[i - 1]["occurredAt"].get<std::string>(), all[i]["occurredAt"].get<std::string>());
+    }
   }
 
   std::string id = done["id"];
