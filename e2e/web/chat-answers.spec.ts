@@ -26,6 +26,8 @@ async function ask(page: Page, question: string) {
   await box.press('Enter');
 }
 
+// The chat column's own tabs; the dashboard and market widgets have tab lists of their own.
+const chatTabs = (page: Page) => page.getByTestId('chat-tabs');
 const answers = (page: Page) => page.getByTestId('chat-answer');
 const lastAnswer = (page: Page) => answers(page).last();
 
@@ -110,7 +112,7 @@ test.describe('chat answers', () => {
     await ask(page, 'Price of TSLA?');
     await answerFinished(page);
     await expect(page.getByTestId('chat-tabs')).toContainText('Price of TSLA?');
-    const answerText = await lastAnswer(page).locator('.chat-markdown').innerText();
+    const answerText = (await lastAnswer(page).locator('.chat-markdown').textContent()) ?? '';
 
     await page.getByTestId('chat-new-tab').click();
     await ask(page, 'Price of META?');
@@ -120,16 +122,16 @@ test.describe('chat answers', () => {
 
     await page.reload();
     await expect(page.getByTestId('chat-column')).toBeVisible();
-    await expect(page.getByRole('tab')).toHaveCount(2);
-    await expect(page.getByRole('tab', { selected: true })).toContainText('Price of META?');
-    await page.getByRole('tab', { name: /Price of TSLA\?/ }).click();
+    await expect(chatTabs(page).getByRole('tab')).toHaveCount(2);
+    await expect(chatTabs(page).getByRole('tab', { selected: true })).toContainText('Price of META?');
+    await chatTabs(page).getByRole('tab', { name: /Price of TSLA\?/ }).click();
     await expect(lastAnswer(page).locator('.chat-markdown')).toHaveText(answerText);
 
     // Closing the TSLA tab and opening it again from the history brings the stored conversation back.
-    await page.getByRole('tab', { name: /Price of TSLA\?/ }).getByRole('button', { name: 'Close tab' }).click();
+    await chatTabs(page).getByRole('tab', { name: /Price of TSLA\?/ }).getByRole('button', { name: 'Close tab' }).click();
     await page.getByTestId('chat-history-toggle').click();
     await page.getByTestId('chat-history-row').filter({ hasText: 'TSLA' }).click();
-    await expect(page.getByRole('tab', { selected: true })).toContainText('TSLA');
+    await expect(chatTabs(page).getByRole('tab', { selected: true })).toContainText('TSLA');
     await expect(lastAnswer(page).locator('.chat-markdown')).toContainText('TSLA');
   });
 
