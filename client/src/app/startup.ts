@@ -1,6 +1,7 @@
 // The page's start-up steps that run before and around the first render.
 import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
+import { installWatchlists } from '../watchlists';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
 
 let prepared = false;
@@ -17,5 +18,7 @@ export function prepareBeforeRender(): void {
   migrateLegacyKeys();
   setTelemetryTokenSource(() => authStore.getState().accessToken);
   onSignedIn(({ user, isGuest }) => afterSignInTelemetry(user, isGuest));
+  // Before the session is restored, so the first sign-in already loads the lists.
+  installWatchlists();
   window.addEventListener('pagehide', () => flushSync());
 }

@@ -4,7 +4,7 @@ export type { WorkspaceFrameProps } from './frame/WorkspaceFrame';
 
 export { useLayoutStore, type LayoutState, type OpenAssetOptions } from './layout/useLayoutStore';
 export { registerPanelBody, registerColumnBody, type PanelBodyProps, type ColumnSlot } from './layout/bodies';
-export { FIXED_PANELS, PANEL_KINDS, assetPanelId, type OpenTabRecord, type PanelComponent } from './layout/panelCatalogue';
+export { FIXED_PANELS, PANEL_KINDS, PANEL_SYMBOL, assetPanelId, type OpenTabRecord, type PanelComponent } from './layout/panelCatalogue';
 export {
   ASSET_DRAG_TYPE,
   FOLDER_DRAG_TYPE,

@@ -37,6 +37,8 @@ export const KEYS = {
   itemIdMap: 'vexa:itemIdMap',
   watchlistId: 'vexa:watchlistId',
   folders: 'vexa:folders',
+  /** The user whose lists, folders and recently viewed assets the three keys above and below hold. */
+  watchlistsOwner: 'vexa:watchlists-owner',
   foldersMigrated: 'vexa:folders-migrated-v1',
   watchlistHeight: 'vexa:watchlist-height',
   watchlistPerf: 'vexa:watchlist-perf',
