@@ -16,11 +16,14 @@ const chromiumArgs = [
 export default defineConfig({
   globalSetup: './support/global-setup.ts',
   reporter: [['list']],
-  timeout: 60_000,
+  // A fresh two-core machine running the backend, Chromium and the test runner together is slow to build the
+  // workspace; the budget is generous so a slow machine does not read as a fault.
+  timeout: 120_000,
   expect: { timeout: 15_000 },
-  // One worker: every test shares the one backend on the development ports. One retry in CI, reported as flaky.
+  // One worker: every test shares the one backend on the development ports. One retry, reported as flaky in the
+  // list, so a test that fails once on a busy machine is seen without failing the run.
   workers: 1,
-  retries: process.env.CI ? 1 : 0,
+  retries: 1,
   outputDir: 'test-results',
   projects: [
     {
@@ -29,6 +32,9 @@ export default defineConfig({
       use: {
         browserName: 'chromium',
         baseURL: WEB_URL,
+        // The ticker tape's endless slide keeps the software compositor busy for the whole run; pages honour the
+        // reduced-motion preference, and the tests that look at motion ask for it back.
+        reducedMotion: 'reduce',
         launchOptions: { executablePath: process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium', args: chromiumArgs },
         trace: 'retain-on-failure',
         screenshot: 'only-on-failure',

@@ -5,6 +5,8 @@ import { startServer, type RunningServer } from '../support/server';
 // The first overview of a fresh server and the widgets' own chunks can take a while on a busy machine.
 const expect = baseExpect.configure({ timeout: 45_000 });
 test.describe.configure({ timeout: 180_000 });
+// The tape's motion is under test here.
+test.use({ reducedMotion: 'no-preference' });
 
 // The Dashboard as a live market screen against the real server: the market-hours strip, the ticker
 // tape, the heatmaps, the overview widgets, Quick Compare and the polling that stops while the window
