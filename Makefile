@@ -60,7 +60,7 @@ fuzz: fuzz-build
 run: build
 	@tools/run.sh
 
-test: build sanitize fuzz-build
+test: build sanitize
 	@tools/test-all.sh
 
 bench: build

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets of build-fuzz/ (see fuzz/CMakeLists.txt).
-#   tools/fuzz.sh corpus        each target over its seed corpus in fuzz/corpus/<target>/ once (`make test`)
-#   tools/fuzz.sh run SECONDS   each target for SECONDS, starting from its seed corpus (`make fuzz`); new inputs
-#                               go to build-fuzz/corpus/<target>/, failing ones to build-fuzz/findings/<target>/
-# FUZZ_TARGETS="json_body query_log" limits either to some targets.
+# Runs the fuzz targets (see fuzz/CMakeLists.txt).
+#   tools/fuzz.sh corpus        each target over its seed corpus in fuzz/corpus/<target>/ once (`make test`), with
+#                               the replaying targets of the sanitizer build (build-sanitize/)
+#   tools/fuzz.sh run SECONDS   each target of build-fuzz/ under libFuzzer for SECONDS, starting from its seed corpus
+#                               (`make fuzz`); new inputs go to build-fuzz/corpus/<target>/, failing ones to
+#                               build-fuzz/findings/<target>/
+# FUZZ_TARGETS="json_body query_log" limits either to some targets; FUZZ_BIN picks another directory of targets
+# (e.g. FUZZ_BIN=build-fuzz/fuzz tools/fuzz.sh corpus replays the corpora under libFuzzer).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-}
 seconds=${2:-60}
-bin=build-fuzz/fuzz
 targets=${FUZZ_TARGETS:-$(ls fuzz/targets | sed -n 's/\.cpp$//p')}
 # The sanitizers stop at the first report; leaks are looked for while fuzzing, not in the process's end,
 # where the in-process server of api_service still holds its connections.
@@ -24,11 +26,19 @@ case $mode in
     ;;
 esac
 
+if [ "$mode" = corpus ]; then
+  bin=${FUZZ_BIN:-build-sanitize/fuzz}
+  build_hint="make sanitize"
+else
+  bin=${FUZZ_BIN:-build-fuzz/fuzz}
+  build_hint="make fuzz-build"
+fi
+
 failed=()
 for t in $targets; do
   exe=$bin/fuzz_$t
   if [ ! -x "$exe" ]; then
-    echo "fuzz: $exe is missing (make fuzz builds it)" >&2
+    echo "fuzz: $exe is missing ($build_hint builds it)" >&2
     failed+=("$t")
     continue
   fi

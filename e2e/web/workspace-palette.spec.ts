@@ -88,8 +88,10 @@ test.describe('command palette', () => {
     await page.keyboard.press('Control+a');
     await page.keyboard.type('/template crypto');
     await expect(page.getByTestId('palette-quick')).toContainText('Apply crypto template');
+    // The toast lives four seconds while the new widgets mount: watch for it before pressing Enter.
+    const toastSeen = page.getByTestId('toasts').getByText('Crypto Trader applied').waitFor();
     await page.keyboard.press('Enter');
-    await expect(page.getByTestId('toasts')).toContainText('Crypto Trader applied');
+    await toastSeen;
     await expect(page.getByTestId('widget-crypto-fear-greed')).toBeVisible();
     await expect(page.getByTestId('widget-macro-dashboard')).toHaveCount(0);
   });

@@ -127,9 +127,12 @@ test.describe('workspaces', () => {
     await expect(picker).toContainText('7 widgets');
     await picker.getByRole('button', { name: /Crypto Trader/ }).click();
     const confirm = page.getByRole('dialog', { name: 'Apply Crypto Trader?' });
+    // The toast lives four seconds while seven widgets mount; watching starts before the click so a slow machine
+    // cannot miss it.
+    const toastSeen = page.getByTestId('toasts').getByText('Crypto Trader applied').waitFor();
     await confirm.getByRole('button', { name: 'Apply', exact: true }).click();
     await expect(confirm).toHaveCount(0);
-    await expect(page.getByTestId('toasts')).toContainText('Crypto Trader applied');
+    await toastSeen;
 
     // No workspace was active: the stand-alone board changed at once.
     await expect(page.getByTestId('widget-onchain-panel')).toBeVisible();
