@@ -103,7 +103,7 @@ std::string report_line(std::string_view file, unsigned line, std::string_view m
   return text;
 }
 
-std::string describe(std::exception_ptr error) {
+std::string describe(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {

@@ -27,7 +27,7 @@ class Panic : public std::runtime_error {
 std::string report_line(std::string_view file, unsigned line, std::string_view message);
 
 // The report line for an exception that escaped: its text when it carries one, else kNonStringPayload.
-std::string describe(std::exception_ptr error);
+std::string describe(const std::exception_ptr& error);
 
 // Installs the reporter in front of whatever handlers are installed now (the terminate handler and the
 // handlers of fatal signals); each report is followed by the previous handler, unchanged.

@@ -161,7 +161,8 @@ Status perform(const Request& request, const security::UrlScope& scope, Transfer
           value.find_first_of("\r\n") != std::string::npos) {
         return Error{"invalid request header \"" + name + "\""};
       }
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      std::string line = name + (value.empty() ? ";" : ": ");
+      line += value;
       headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
 

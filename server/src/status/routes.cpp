@@ -2,7 +2,7 @@
 
 namespace vexa::server::status {
 
-void add_routes(api::RouteTable& routes, Dispatch dispatch) {
+void add_routes(api::RouteTable& routes, const Dispatch& dispatch) {
   routes.add(api::Access::open, "GET", "/health", [](http::Request&) {
     return http::json_response(200, http::Json{{"ok", true}, {"version", VEXA_VERSION}});
   });

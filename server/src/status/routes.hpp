@@ -6,6 +6,6 @@
 namespace vexa::server::status {
 
 // GET /health and GET /status/{group}; `dispatch` answers the probes inside the process.
-void add_routes(api::RouteTable& routes, Dispatch dispatch);
+void add_routes(api::RouteTable& routes, const Dispatch& dispatch);
 
 }  // namespace vexa::server::status

@@ -80,7 +80,7 @@ void ChannelBinding::handle(JSCValue* message, WebKitScriptMessageReply* reply) 
   JSCContext* js = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(js);
-  const channel::Reply answer([reply, js](bool ok, std::string text) {
+  const channel::Reply answer([reply, js](bool ok, const std::string& text) {
     post_to_main([reply, js, body = envelope(ok, text)] {
       JSCValue* value = jsc_value_new_string(js, body.c_str());
       webkit_script_message_reply_return_value(reply, value);

@@ -33,7 +33,7 @@ Result<std::string> resolve_directory(const HostServices& host, const Json& args
 }  // namespace
 
 void CorePlugin::attach(channel::Router& router, HostServices& host) {
-  const auto constant = [](Json value) {
+  const auto constant = [](const Json& value) {
     return [value](const Json&, const channel::Reply& reply) { reply.resolve(value); };
   };
   router.add("app", "version", constant(std::string(config::kVersion)));

@@ -42,7 +42,7 @@ bool valid_utf8(std::string_view text) {
   }
 }
 
-std::string trim(std::string text) {
+std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string::npos) return "";
   const auto last = text.find_last_not_of(" \t\n\r\f\v");

@@ -77,7 +77,7 @@ Result<std::string> extract_program(std::string_view package, std::string_view n
     if (!size) return Error{"the update package is not a valid tar archive"};
     std::string entry = field(header, 0, 100);
     if (std::memcmp(header + 257, "ustar", 5) == 0 && header[345] != '\0') {
-      entry = field(header, 345, 155) + "/" + entry;
+      entry.insert(0, field(header, 345, 155) + "/");
     }
     if (entry.starts_with("./")) entry.erase(0, 2);
     const char type = header[156];

@@ -13,7 +13,7 @@ std::optional<std::string> file_name(std::string_view url) {
   const auto parsed = security::parse_url(url);
   if (!parsed) return std::nullopt;
   const auto slash = parsed->path.rfind('/');
-  const auto name = security::percent_decode(std::string_view(parsed->path).substr(slash + 1));
+  auto name = security::percent_decode(std::string_view(parsed->path).substr(slash + 1));
   if (!name || name->empty()) return std::nullopt;
   return name;
 }

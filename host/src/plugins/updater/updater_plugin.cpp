@@ -162,7 +162,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     net::Request request;
     request.url = update->release.url;
     request.limits = shared->limits.package;
-    const Status fetched = net::perform(request, shared->scope, package, *shared->stopping);
+    Status fetched = net::perform(request, shared->scope, package, *shared->stopping);
     if (!fetched) return fetched;
     if (package.too_large()) return Error{"the update package is larger than 512 MiB"};
     if (package.head().status < 200 || package.head().status >= 300) {
@@ -195,7 +195,7 @@ void UpdaterPlugin::attach(channel::Router& router, HostServices& host) {
     return success();
   };
 
-  const auto command = [this, &host](std::function<Status(const std::shared_ptr<PendingUpdate>&)> work) {
+  const auto command = [this, &host](const std::function<Status(const std::shared_ptr<PendingUpdate>&)>& work) {
     return [this, &host, work](const Json& args, const channel::Reply& reply) {
       auto rid = channel::rid_arg(args);
       if (!rid) return reply.reject(rid.error().message);
