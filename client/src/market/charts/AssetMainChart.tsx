@@ -3,7 +3,7 @@
 // the caller already holds. The widget is embedded again only when the translated symbol changes.
 import { useState } from 'react';
 import { pick, say, useLanguage } from '../../core';
-import { classDecimals, openOutsideLink, PriceChart } from '../../ui';
+import { ChartAttribution, classDecimals, openOutsideLink, PriceChart } from '../../ui';
 import { useMarketConfigStore } from '../data/marketConfig';
 import type { AssetClass, Bar } from '../data/types';
 import { ChartWidgetFrame } from './ChartWidgetFrame';
@@ -55,6 +55,7 @@ function OwnChart({ symbol, assetClass, bars, height, timedOut }: { symbol: stri
       )}
       <span className="mkt-asset-chart__caption" title={pick(simulated ? CHART_TEXT.ownChartTipSimulated : CHART_TEXT.ownChartTip, language)}>
         {say(timedOut ? CHART_TEXT.ownChartTimedOut : CHART_TEXT.ownChart, { source }, language)}
+        {bars?.length ? <> · <ChartAttribution /></> : null}
       </span>
     </div>
   );
