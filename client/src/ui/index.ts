@@ -1,5 +1,7 @@
 // Public surface of this feature; other features import from here only.
 export { Modal, type ModalProps } from './Modal';
+export { ContextMenu, type ContextMenuEntry, type ContextMenuProps } from './ContextMenu';
+export { menuPosition } from './menuPosition';
 export { ProductMark } from './ProductMark';
 export { Spinner } from './Spinner';
 export { useDismiss } from './useDismiss';

@@ -1,9 +1,10 @@
 // Puts the watchlists into the page: the workspace's watchlist and recently-viewed sides, the
-// backup's watchlist section, the loads after each sign-in and the per-user reset at sign-out.
+// backup's watchlist section, the two dashboard widgets, the loads after each sign-in and the per-user reset at sign-out.
+import { lazy } from 'react';
 import { beforeSignOut, onSessionReset, onSignedIn } from '../account';
 import { registerPendingSave } from '../core';
 import { registerBackupAccessor } from '../settings';
-import { provideWorkspaceIntegration, type RecentlyViewedAccess, type WatchlistAccess } from '../workspace';
+import { provideWorkspaceIntegration, registerWidgetBody, type RecentlyViewedAccess, type WatchlistAccess } from '../workspace';
 import { activeGroupOf } from './model/groups';
 import { assetStore } from './state/useAssetStore';
 
@@ -48,4 +49,6 @@ export function installWatchlists(): void {
   beforeSignOut(() => assetStore.getState().flushFolders());
   onSessionReset(() => assetStore.getState().reset());
   registerPendingSave(() => assetStore.getState().flushFolders());
+  registerWidgetBody('watchlist', lazy(() => import('./views/WatchlistWidget')));
+  registerWidgetBody('overnight-movers', lazy(() => import('./views/OvernightMoversWidget')));
 }

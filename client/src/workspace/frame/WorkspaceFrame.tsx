@@ -3,6 +3,7 @@
 import type { ReactNode } from 'react';
 import { PanelLeftOpen, PanelRightOpen, Radar } from 'lucide-react';
 import { GuestBanner } from '../../account';
+import { QuickAddHost } from '../../watchlists';
 import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { Dock } from '../layout/Dock';
 import { useLayoutStore } from '../layout/useLayoutStore';
@@ -13,6 +14,7 @@ import { useGlobalShortcuts } from '../shortcuts/useGlobalShortcuts';
 import { ToastHost } from '../toasts/ToastHost';
 import { WorkspaceDialogs } from '../workspaces/WorkspaceChip';
 import './chatMount';
+import './explorerMount';
 import { Column, columnTitle } from './Column';
 import { useFrameStart } from './frameStart';
 import { ResizeHandle } from './ResizeHandle';
@@ -97,6 +99,7 @@ export function WorkspaceFrameView({ account }: WorkspaceFrameProps) {
       <CheatSheet />
       <CheatSheetHint />
       <WorkspaceDialogs />
+      <QuickAddHost />
       <ToastHost />
     </div>
   );
