@@ -99,6 +99,19 @@ describe('start-up and loading', () => {
     expect(s().watchlistLoading).toBe(false);
   });
 
+  it('refreshes a 500-symbol list with one list request and one price request per asset class', async () => {
+    const items = Array.from({ length: 500 }, (_, i) => ({ id: `i${i}`, symbol: i % 2 ? `S${i}` : `C${i}-USD`, assetType: i % 2 ? 'STOCK' : 'CRYPTO' }));
+    net.routes.set('GET /watchlists/all', () => [{ id: 'w1', name: 'Main', items }]);
+    net.routes.set('GET /crypto/prices*', () => ({ 'C0-USD': { price: 3, todaysChangePerc: 1 } }));
+    build();
+    await s().loadWatchlist();
+    net.calls.length = 0;
+    clock += 2100;
+    await s().refreshPrices();
+    expect(net.calls.map((c) => c.split('?')[0]).sort()).toEqual(['GET /crypto/prices', 'GET /stocks/snapshots/alpaca', 'GET /watchlists/all']);
+    expect(s().watchlist[0]).toMatchObject({ symbol: 'C0-USD', price: 3, changePercent: 1 });
+  });
+
   it('shares one list request among callers within two seconds', async () => {
     build();
     const answer = deferred<unknown>();
