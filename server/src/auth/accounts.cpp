@@ -67,7 +67,7 @@ Outcome<SignedIn> Accounts::create_guest() {
 Outcome<SignedIn> Accounts::register_account(std::string_view email, std::string_view password,
                                              const std::optional<std::string>& name) {
   auto checked = check_sign_up(email, password, name);
-  if (auto* refused = std::get_if<Failure>(&checked)) return std::move(*refused);
+  if (auto* refused = std::get_if<Failure>(&checked)) return *refused;
   auto& given = std::get<SignUp>(checked);
 
   std::string refresh;
@@ -113,7 +113,7 @@ Outcome<SignedIn> Accounts::upgrade_guest(const Principal& guest, std::string_vi
                                           std::string_view password, const std::optional<std::string>& name) {
   if (guest.user.role != role_guest) return Failure{Fault::not_a_guest, texts::already_registered};
   auto checked = check_sign_up(email, password, name);
-  if (auto* refused = std::get_if<Failure>(&checked)) return std::move(*refused);
+  if (auto* refused = std::get_if<Failure>(&checked)) return *refused;
   auto& given = std::get<SignUp>(checked);
 
   std::string refresh;
