@@ -2,7 +2,7 @@
 // none of its token handling: no retry, no refresh, no offline check.
 import { API_URL } from '../core/config/buildSettings';
 import { selectFetcher, type Fetcher } from '../core/api/transport';
-import { apiPath, withQuery } from '../ui';
+import { apiPath } from '../ui';
 import type { TokenResponse, User } from './types';
 
 /** A failed session request: `status` for a backend answer, `isNetworkError` when none arrived in time. */
@@ -124,9 +124,19 @@ export function createAuthApi(options: AuthApiOptions = {}) {
       fullName: string | null;
       nonce: string;
     }) => tokens('/auth/apple', { method: 'POST', body, timeoutMs: 20_000 }),
-    /** One poll: undefined while the provider has not called back (204), the tokens once it has. */
-    poll: async (provider: 'apple' | 'google', sessionId: string): Promise<Response> =>
-      fetcher()(`${baseUrl}${withQuery(apiPath('auth', provider, 'poll'), { session: sessionId })}`, { method: 'GET' }),
+    /**
+     * Registers a provider sign-in before the provider opens. The id travels in the provider's
+     * address; the secret never does, so only this app can collect the tokens.
+     */
+    openPoll: (provider: 'apple' | 'google', sessionId: string, secret: string) =>
+      call(apiPath('auth', provider, 'poll-session'), { method: 'POST', body: { session: sessionId, secret } }),
+    /** One poll: 204 while the provider has not called back, the tokens once it has. */
+    poll: async (provider: 'apple' | 'google', sessionId: string, secret: string): Promise<Response> =>
+      fetcher()(`${baseUrl}${apiPath('auth', provider, 'poll')}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ session: sessionId, secret }),
+      }),
   };
 }
 

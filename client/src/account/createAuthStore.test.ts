@@ -27,6 +27,7 @@ function fakeApi(overrides: Partial<AuthApi> = {}): AuthApi {
     me: vi.fn(fail),
     deleteAccount: vi.fn(async () => undefined),
     apple: vi.fn(fail),
+    openPoll: vi.fn(fail),
     poll: vi.fn(fail),
     ...overrides,
   } as AuthApi;

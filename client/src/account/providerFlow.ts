@@ -22,6 +22,11 @@ export function secureUuid(source: Crypto | undefined = globalThis.crypto): stri
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 
+/** The secret that alone can collect a polled sign-in's tokens: 64 hex digits, never put in an address. */
+export function pollSecret(source: Crypto | undefined = globalThis.crypto): string {
+  return (secureUuid(source) + secureUuid(source)).replace(/-/g, '');
+}
+
 export function authorizationUrl(
   provider: Provider,
   settings: ProviderSettings,

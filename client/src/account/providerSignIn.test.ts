@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { memoryArea } from '../core/persistence/storage';
-import { authorizationUrl, consumePendingFlow, PENDING_FLOW_TTL_MS, rememberPendingFlow, secureUuid, webState } from './providerFlow';
+import { authorizationUrl, consumePendingFlow, PENDING_FLOW_TTL_MS, pollSecret, rememberPendingFlow, secureUuid, webState } from './providerFlow';
 import { isNativeCancellation, providerErrorText, rewriteAppleFailure, signInErrorText } from './signInErrors';
 import { pollForTokens } from './signInPoll';
 import { parseAuthCallback } from './webCallback';
@@ -198,6 +198,8 @@ describe('provider flow', () => {
     const bytesOnly = { getRandomValues: (a: Uint8Array) => a.fill(255) } as unknown as Crypto;
     expect(secureUuid(bytesOnly)).toBe('ffffffff-ffff-4fff-bfff-ffffffffffff');
     expect(() => secureUuid({} as Crypto)).toThrow();
+    expect(pollSecret()).toMatch(/^[0-9a-f]{64}$/);
+    expect(pollSecret()).not.toBe(pollSecret());
   });
 
   it('accepts a callback state only once, only from this tab, and only while fresh', () => {

@@ -13,7 +13,7 @@ import { pick } from '../core/i18n/language';
 import { AUTH_TEXT } from './texts';
 import { track } from '../core/telemetry/telemetry';
 import { authApi } from './authApiInstance';
-import { authorizationUrl, rememberPendingFlow, secureUuid, webState, type Provider } from './providerFlow';
+import { authorizationUrl, pollSecret, rememberPendingFlow, secureUuid, webState, type Provider } from './providerFlow';
 import { providerSettings } from './providerSettings';
 import { isNativeCancellation, providerErrorText } from './signInErrors';
 import { pollForTokens } from './signInPoll';
@@ -64,11 +64,11 @@ async function openAppleWindow(url: string): Promise<void> {
   }
 }
 
-async function pollAndSignIn(provider: Provider, sessionId: string): Promise<void> {
+async function pollAndSignIn(provider: Provider, sessionId: string, secret: string): Promise<void> {
   const label = pick(provider === 'apple' ? AUTH_TEXT.social.appleFailed : AUTH_TEXT.social.googleFailed);
   try {
     const tokens = await pollForTokens({
-      request: () => authApi.poll(provider, sessionId),
+      request: () => authApi.poll(provider, sessionId, secret),
       label,
       watchFocus: !platformFlags.isIOSLike,
     });
@@ -98,10 +98,12 @@ async function runProvider(provider: Provider): Promise<void> {
     return;
   }
   const sessionId = secureUuid();
+  const secret = pollSecret();
+  await authApi.openPoll(provider, sessionId, secret);
   const url = authorizationUrl(provider, providerSettings, API_URL, sessionId);
   if (provider === 'apple') await openAppleWindow(url);
   else await openUrl(url);
-  await pollAndSignIn(provider, sessionId);
+  await pollAndSignIn(provider, sessionId, secret);
 }
 
 /** Runs the flow and shows its failure on the sign-in screens; a user who cancelled sees nothing. */

@@ -60,7 +60,7 @@ Response message_page(int status, text::Lang lang, const text::Text& title, cons
 void add_account_routes(api::RouteTable& routes, Accounts& accounts, std::chrono::seconds access_lifetime,
                         std::string public_url) {
   routes.add(api::Access::open, "POST", "/auth/guest", [&accounts, access_lifetime](Request& request) {
-    return answer(request, accounts.create_guest(), access_lifetime);
+    return answer(request, accounts.create_guest(request.remote_address), access_lifetime);
   });
 
   routes.add(api::Access::open, "POST", "/auth/register", [&accounts, access_lifetime](Request& request) {
@@ -69,7 +69,9 @@ void add_account_routes(api::RouteTable& routes, Accounts& accounts, std::chrono
       auto password = body.text("password");
       auto name = body.text("name");
       if (!body.ok()) return body.refusal();
-      return answer(request, accounts.register_account(email.value_or(""), password.value_or(""), name),
+      return answer(request,
+                    accounts.register_account(email.value_or(""), password.value_or(""), name,
+                                              request.remote_address),
                     access_lifetime);
     });
   });
@@ -95,7 +97,7 @@ void add_account_routes(api::RouteTable& routes, Accounts& accounts, std::chrono
                  if (!body.ok()) return body.refusal();
                  return answer(request,
                                accounts.upgrade_guest(caller.principal(), email.value_or(""),
-                                                      password.value_or(""), name),
+                                                      password.value_or(""), name, request.remote_address),
                                access_lifetime);
                });
              });
@@ -136,7 +138,8 @@ void add_account_routes(api::RouteTable& routes, Accounts& accounts, std::chrono
       auto email = body.text("email");
       if (!body.ok()) return body.refusal();
       // The same answer whether or not the address has an account.
-      accounts.request_password_reset(email.value_or(""), public_url);
+      auto outcome = accounts.request_password_reset(email.value_or(""), public_url, request.remote_address);
+      if (auto* failure = std::get_if<Failure>(&outcome)) return failure_response(request, *failure);
       std::string message(texts::reset_sent.in(request.lang()));
       return http::json_response(200, Json{{"ok", true}, {"message", message}});
     });

@@ -69,11 +69,14 @@ class AccountStore {
                                 std::string_view password_hash, const std::optional<std::string>& name,
                                 std::string_view old_session, const NewSession& session,
                                 std::int64_t now) = 0;
-  // Spends the presented refresh token and stores its successor. A token spent less than `grace_ms` ago
-  // whose successor is still current also gets a successor (two requests racing with one token);
-  // any other spent token revokes the session.
+  // Spends the presented refresh token and stores its successor.
+  // A token of the generation just before the current one gets a successor too, however long ago it was
+  // spent: no token of the current generation has been used yet, so either two requests raced or the
+  // answer to the first refresh never reached the client, and ending the session would sign it out for
+  // nothing. Only a token older than that (its successor's successor exists, so someone did use the
+  // successor) is reuse, and revokes the session.
   virtual Rotation rotate_refresh(const util::Bytes& presented, const util::Bytes& successor,
-                                  std::int64_t new_expiry, std::int64_t grace_ms, std::int64_t now) = 0;
+                                  std::int64_t new_expiry, std::int64_t now) = 0;
   // Session and user of a refresh token, spent or not.
   virtual std::optional<std::pair<std::string, std::string>> refresh_owner(const util::Bytes& hash) = 0;
   virtual void revoke_session(std::string_view session_id, std::string_view reason, std::int64_t now) = 0;

@@ -9,11 +9,14 @@
 namespace vexa::server::auth {
 namespace {
 
-constexpr std::size_t failures_per_address = 30;
-constexpr std::size_t failures_per_account = 10;
-constexpr std::chrono::minutes failure_window{15};
+// A saturated hashing pool frees up within a second or two.
+constexpr std::int64_t busy_retry_ms = 2000;
 
 Failure invalid(const text::Text& why) { return Failure{Fault::invalid_input, why}; }
+Failure busy() { return Failure{Fault::busy, texts::server_busy, busy_retry_ms}; }
+Failure limited(std::int64_t wait_ms) { return Failure{Fault::rate_limited, texts::too_many_attempts, wait_ms}; }
+
+std::string address_key(std::string_view address) { return "address:" + std::string(address); }
 
 // What a new account gives, checked and normalised.
 struct SignUp {
@@ -41,8 +44,15 @@ Accounts::Accounts(AccountStore& store, std::string signing_key, util::Clock clo
       clock_(std::move(clock)),
       settings_(settings),
       outbox_(outbox),
-      per_address_(failures_per_address, failure_window),
-      per_account_(failures_per_account, failure_window) {}
+      failures_per_address_(settings.limits.failures_per_address, settings.limits.failure_window),
+      failures_per_account_(settings.limits.failures_per_account, settings.limits.failure_window),
+      guests_(settings.limits.guests, settings.limits.window),
+      registrations_(settings.limits.registrations, settings.limits.window),
+      upgrades_(settings.limits.upgrades, settings.limits.window),
+      upgrades_per_account_(settings.limits.upgrades_per_account, settings.limits.window),
+      logins_(settings.limits.logins, settings.limits.window),
+      reset_requests_(settings.limits.reset_requests, settings.limits.window),
+      reset_requests_per_account_(settings.limits.reset_requests_per_account, settings.limits.window) {}
 
 NewSession Accounts::new_session(std::string& refresh_token) const {
   refresh_token = new_refresh_token();
@@ -56,7 +66,8 @@ SignedIn Accounts::signed_in(const User& user, const std::string& session_id, st
   return SignedIn{tokens_.issue(user.id, session_id, clock_()), std::move(refresh_token), user, is_new};
 }
 
-Outcome<SignedIn> Accounts::create_guest() {
+Outcome<SignedIn> Accounts::create_guest(std::string_view address) {
+  if (auto wait = guests_.admit(address_key(address), clock_())) return limited(wait);
   std::string refresh;
   NewSession session = new_session(refresh);
   NewUser user{util::uuid(), std::nullopt, std::nullopt, std::string(role_guest), std::nullopt};
@@ -65,14 +76,18 @@ Outcome<SignedIn> Accounts::create_guest() {
 }
 
 Outcome<SignedIn> Accounts::register_account(std::string_view email, std::string_view password,
-                                             const std::optional<std::string>& name) {
+                                             const std::optional<std::string>& name,
+                                             std::string_view address) {
+  if (auto wait = registrations_.admit(address_key(address), clock_())) return limited(wait);
   auto checked = check_sign_up(email, password, name);
   if (auto* refused = std::get_if<Failure>(&checked)) return *refused;
   auto& given = std::get<SignUp>(checked);
 
+  auto hash = hash_password(password);
+  if (!hash) return busy();
   std::string refresh;
   NewSession session = new_session(refresh);
-  NewUser user{util::uuid(), given.email, given.name, std::string(role_user), hash_password(password)};
+  NewUser user{util::uuid(), given.email, given.name, std::string(role_user), std::move(*hash)};
   auto created = store_.create_user(user, session, clock_());
   if (!created) return Failure{Fault::email_taken, texts::email_taken};
   return signed_in(*created, session.id, std::move(refresh), true);
@@ -83,26 +98,28 @@ Outcome<SignedIn> Accounts::login(std::string_view email, std::string_view passw
   auto normal = normalise_email(email);
   if (std::holds_alternative<text::Text>(normal))
     return Failure{Fault::invalid_credentials, texts::invalid_credentials};
-  std::string address_key = "address:" + std::string(address);
+  std::string by_address = address_key(address);
   std::string account_key = "account:" + std::get<std::string>(normal);
   std::int64_t now = clock_();
-  std::int64_t wait =
-      std::max(per_address_.blocked_for(address_key, now), per_account_.blocked_for(account_key, now));
-  if (wait > 0) return Failure{Fault::rate_limited, texts::too_many_attempts, wait};
+  std::int64_t wait = std::max(failures_per_address_.blocked_for(by_address, now),
+                               failures_per_account_.blocked_for(account_key, now));
+  if (wait > 0) return limited(wait);
+  if (auto attempts_wait = logins_.admit(by_address, now)) return limited(attempts_wait);
 
   auto account = store_.find_by_email(std::get<std::string>(normal));
-  bool good = false;
+  std::optional<bool> good = false;
   if (account && account->password_hash) {
     good = verify_password(*account->password_hash, password);
-  } else {
-    spend_verification_time(password);
+  } else if (!spend_verification_time(password)) {
+    good.reset();
   }
-  if (!good) {
-    per_address_.record_failure(address_key, now);
-    per_account_.record_failure(account_key, now);
+  if (!good) return busy();
+  if (!*good) {
+    failures_per_address_.record(by_address, now);
+    failures_per_account_.record(account_key, now);
     return Failure{Fault::invalid_credentials, texts::invalid_credentials};
   }
-  per_account_.clear(account_key);
+  failures_per_account_.clear(account_key);
   std::string refresh;
   NewSession session = new_session(refresh);
   store_.add_session(account->user.id, session, clock_());
@@ -110,17 +127,25 @@ Outcome<SignedIn> Accounts::login(std::string_view email, std::string_view passw
 }
 
 Outcome<SignedIn> Accounts::upgrade_guest(const Principal& guest, std::string_view email,
-                                          std::string_view password, const std::optional<std::string>& name) {
+                                          std::string_view password, const std::optional<std::string>& name,
+                                          std::string_view address) {
   if (guest.user.role != role_guest) return Failure{Fault::not_a_guest, texts::already_registered};
+  std::int64_t now = clock_();
+  if (auto wait = std::max(upgrades_.blocked_for(address_key(address), now),
+                           upgrades_per_account_.blocked_for("account:" + guest.user.id, now)))
+    return limited(wait);
+  upgrades_.record(address_key(address), now);
+  upgrades_per_account_.record("account:" + guest.user.id, now);
   auto checked = check_sign_up(email, password, name);
   if (auto* refused = std::get_if<Failure>(&checked)) return *refused;
   auto& given = std::get<SignUp>(checked);
 
+  auto hash = hash_password(password);
+  if (!hash) return busy();
   std::string refresh;
   NewSession session = new_session(refresh);
-  std::int64_t now = clock_();
-  switch (store_.upgrade_guest(guest.user.id, given.email, hash_password(password), given.name, guest.session_id,
-                               session, now)) {
+  now = clock_();
+  switch (store_.upgrade_guest(guest.user.id, given.email, *hash, given.name, guest.session_id, session, now)) {
     case Upgrade::email_taken:
       return Failure{Fault::email_taken, texts::email_taken};
     case Upgrade::not_a_guest:
@@ -143,8 +168,7 @@ Outcome<SignedIn> Accounts::refresh(std::string_view refresh_token) {
   std::int64_t now = clock_();
   auto expiry =
       now + std::chrono::duration_cast<std::chrono::milliseconds>(settings_.session_lifetime).count();
-  Rotation r = store_.rotate_refresh(token_hash(refresh_token), token_hash(successor), expiry,
-                                     settings_.refresh_grace.count(), now);
+  Rotation r = store_.rotate_refresh(token_hash(refresh_token), token_hash(successor), expiry, now);
   if (r.kind == Rotation::Kind::reused) {
     log::write("refresh token reuse: session " + r.session_id + " revoked");
   }
@@ -196,13 +220,17 @@ Outcome<SignedIn> Accounts::sign_in_with(const Identity& identity) {
   return signed_in(user, session.id, std::move(refresh), created);
 }
 
-void Accounts::request_password_reset(std::string_view email, const std::string& public_url) {
-  auto normal = normalise_email(email);
-  if (!std::holds_alternative<std::string>(normal)) return;
-  auto account = store_.find_by_email(std::get<std::string>(normal));
-  if (!account || account->user.role == role_guest) return;
-  std::string token = util::random_token(32);
+Outcome<util::Done> Accounts::request_password_reset(std::string_view email, const std::string& public_url,
+                                                     std::string_view address) {
   std::int64_t now = clock_();
+  if (auto wait = reset_requests_.admit(address_key(address), now)) return limited(wait);
+  auto normal = normalise_email(email);
+  if (!std::holds_alternative<std::string>(normal)) return util::Done{};
+  // The same answer as a sent mail: a limit on the account must not tell that the account exists.
+  if (reset_requests_per_account_.admit("account:" + std::get<std::string>(normal), now)) return util::Done{};
+  auto account = store_.find_by_email(std::get<std::string>(normal));
+  if (!account || account->user.role == role_guest) return util::Done{};
+  std::string token = util::random_token(32);
   store_.add_password_reset(
       account->user.id, token_hash(token),
       now + std::chrono::duration_cast<std::chrono::milliseconds>(settings_.reset_lifetime).count(), now);
@@ -216,6 +244,7 @@ void Accounts::request_password_reset(std::string_view email, const std::string&
   if (auto delivered = outbox_.deliver(mail, now); !delivered) {
     log::write("password reset mail not written: " + delivered.error().message);
   }
+  return util::Done{};
 }
 
 bool Accounts::reset_link_usable(std::string_view token) {
@@ -225,8 +254,10 @@ bool Accounts::reset_link_usable(std::string_view token) {
 Outcome<util::Done> Accounts::reset_password(std::string_view token, std::string_view password) {
   if (auto why = password_problem(password)) return invalid(*why);
   // Checked first so that hashing is not spent on a dead link; the reset itself checks again atomically.
-  if (!reset_link_usable(token) ||
-      !store_.reset_password(token_hash(token), hash_password(password), clock_()))
+  if (!reset_link_usable(token)) return Failure{Fault::invalid_reset, texts::reset_invalid};
+  auto hash = hash_password(password);
+  if (!hash) return busy();
+  if (!store_.reset_password(token_hash(token), *hash, clock_()))
     return Failure{Fault::invalid_reset, texts::reset_invalid};
   return util::Done{};
 }

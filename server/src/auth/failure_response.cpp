@@ -35,10 +35,13 @@ http::Response failure_response(const http::Request& request, const Failure& fai
     case Fault::invalid_reset:
       m = {400, "invalid_reset"};
       break;
+    case Fault::busy:
+      m = {503, "busy"};
+      break;
   }
   http::Response r = http::error_response(request, m.status, m.code, failure.message);
   if (m.status == 401) r.headers.set("WWW-Authenticate", "Bearer");
-  if (failure.fault == Fault::rate_limited)
+  if (failure.fault == Fault::rate_limited || failure.fault == Fault::busy)
     r.headers.set("Retry-After",
                   std::to_string(std::max<std::int64_t>(1, (failure.retry_after_ms + 999) / 1000)));
   return r;

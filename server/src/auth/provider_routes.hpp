@@ -7,6 +7,7 @@
 #include "api/route_table.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
+#include "auth/rate_limiter.hpp"
 #include "auth/sign_in_polls.hpp"
 
 namespace vexa::server::auth {
@@ -22,9 +23,10 @@ class ProviderSignIn {
   void add_routes(api::RouteTable& routes);
 
  private:
-  http::Response finish(const http::Request& request, std::string_view state,
+  http::Response finish(const http::Request& request, std::string_view provider, std::string_view state,
                         const util::Result<Identity>& identity, bool cancelled);
-  http::Response poll(const http::Request& request);
+  http::Response open_poll(const http::Request& request, std::string_view provider);
+  http::Response poll(const http::Request& request, std::string_view provider);
   http::Response apple_native(const http::Request& request);
 
   Accounts& accounts_;
@@ -33,6 +35,10 @@ class ProviderSignIn {
   IdentityProvider& apple_;
   std::function<bool(std::string_view)> origin_allowed_;
   std::chrono::seconds access_lifetime_;
+  util::Clock clock_;
+  // New sign-ins registered per address: each holds a table entry for minutes.
+  static constexpr std::size_t poll_registrations_per_address = 30;
+  WindowLimiter registrations_;
 };
 
 }  // namespace vexa::server::auth

@@ -138,8 +138,7 @@ Upgrade SqliteAccountStore::upgrade_guest(std::string_view user_id, std::string_
 }
 
 Rotation SqliteAccountStore::rotate_refresh(const util::Bytes& presented, const util::Bytes& successor,
-                                            std::int64_t new_expiry, std::int64_t grace_ms,
-                                            std::int64_t now) {
+                                            std::int64_t new_expiry, std::int64_t now) {
   auto c = db_.acquire();
   Transaction tx(*c);
   auto s = c->prepare(
@@ -161,8 +160,10 @@ Rotation SqliteAccountStore::rotate_refresh(const util::Bytes& presented, const 
   if (!used_at && token_generation == session_generation) {
     c->prepare("UPDATE refresh_tokens SET used_at = ? WHERE hash = ?").bind(1, now).bind(2, presented).run();
     next_generation = session_generation + 1;
-  } else if (used_at && token_generation == session_generation - 1 && now - *used_at <= grace_ms) {
-    // The same token a moment ago: a second request raced the first. Both callers end up signed in.
+  } else if (token_generation == session_generation - 1) {
+    // The current generation is still unused: a race, or a lost answer. Both callers end up signed in.
+    if (!used_at)
+      c->prepare("UPDATE refresh_tokens SET used_at = ? WHERE hash = ?").bind(1, now).bind(2, presented).run();
     next_generation = session_generation;
   } else {
     end_session(*c, session_id, "refresh token reuse", now);

@@ -18,7 +18,7 @@ class SqliteAccountStore final : public AccountStore {
                         const std::optional<std::string>& name, std::string_view old_session,
                         const NewSession& session, std::int64_t now) override;
   Rotation rotate_refresh(const util::Bytes& presented, const util::Bytes& successor, std::int64_t new_expiry,
-                          std::int64_t grace_ms, std::int64_t now) override;
+                          std::int64_t now) override;
   std::optional<std::pair<std::string, std::string>> refresh_owner(const util::Bytes& hash) override;
   void revoke_session(std::string_view session_id, std::string_view reason, std::int64_t now) override;
   bool delete_user(std::string_view user_id) override;

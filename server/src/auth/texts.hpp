@@ -11,6 +11,8 @@ inline constexpr Text invalid_credentials{"Invalid email or password", "Correo o
 inline constexpr Text email_taken{"Email already registered", "Este correo ya está registrado"};
 inline constexpr Text too_many_attempts{"Too many attempts. Please try again later.",
                                         "Demasiados intentos. Inténtalo de nuevo más tarde."};
+inline constexpr Text server_busy{"The server is busy. Please try again in a moment.",
+                                  "El servidor está ocupado. Inténtalo de nuevo en un momento."};
 inline constexpr Text invalid_email{"Enter a valid email address", "Introduce un correo electrónico válido"};
 inline constexpr Text password_required{"Password is required", "La contraseña es obligatoria"};
 inline constexpr Text password_too_short{"Password must be at least 8 characters",
@@ -47,6 +49,15 @@ inline constexpr Text sign_in_expired{"This sign-in has expired. Please try agai
 inline constexpr Text sign_in_used{"This sign-in was already completed.",
                                    "Este inicio de sesión ya se completó."};
 inline constexpr Text invalid_session_id{"Invalid sign-in session", "Sesión de inicio de sesión no válida"};
+inline constexpr Text unknown_sign_in{"This sign-in is unknown or has expired. Please start again from Vexa Terminal.",
+                                     "Este inicio de sesión no existe o ha caducado. Vuelve a empezar desde Vexa "
+                                     "Terminal."};
+inline constexpr Text invalid_poll_secret{"Invalid sign-in secret", "Secreto de inicio de sesión no válido"};
+inline constexpr Text sign_in_session_taken{"This sign-in session id is already in use. Please try again.",
+                                           "Este identificador de inicio de sesión ya está en uso. Inténtalo de "
+                                           "nuevo."};
+inline constexpr Text sign_ins_full{"Too many sign-ins are in progress. Please try again in a minute.",
+                                    "Hay demasiados inicios de sesión en curso. Inténtalo de nuevo en un minuto."};
 inline constexpr Text return_not_allowed{"This sign-in cannot return to that address.",
                                          "Este inicio de sesión no puede volver a esa dirección."};
 

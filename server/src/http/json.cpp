@@ -20,13 +20,6 @@ Response error_response(const Request& request, int status, std::string_view cod
 
 namespace {
 
-// Deepest nesting of arrays and objects accepted from a caller. Real requests stay within a handful of
-// levels; refusing deeper text while it is read keeps every later walk over the value (copies, dumps,
-// destruction) shallow.
-constexpr std::size_t max_json_depth = 64;
-
-enum class JsonProblem { malformed, too_deep };
-
 constexpr text::Text json_too_deep{"The JSON body is nested too deeply (at most 64 levels)",
                                    "El cuerpo JSON está anidado demasiado (64 niveles como máximo)"};
 
@@ -82,8 +75,6 @@ class DepthLimitedBuilder {
 
 }  // namespace
 
-namespace {
-
 std::variant<Json, JsonProblem> parse_json(std::string_view text, std::size_t max_depth) {
   Json result;
   DepthLimitedBuilder builder(result, max_depth);
@@ -92,8 +83,6 @@ std::variant<Json, JsonProblem> parse_json(std::string_view text, std::size_t ma
   if (!ok || result.is_discarded()) return JsonProblem::malformed;
   return result;
 }
-
-}  // namespace
 
 std::variant<Json, Refusal> parse_json_object(const Request& request) {
   std::string_view body = request.body;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <cstddef>
 #include <string_view>
+#include <variant>
 
 #include "http/message.hpp"
 #include "text/text.hpp"
@@ -38,6 +40,16 @@ inline constexpr text::Text unavailable{"Service unavailable", "Servicio no disp
 struct Refusal {
   Response response;
 };
+
+// Deepest nesting of arrays and objects accepted from a caller. Real requests stay within a handful of
+// levels; refusing deeper text while it is read keeps every later walk over the value (copies, dumps,
+// destruction) shallow.
+inline constexpr std::size_t max_json_depth = 64;
+
+enum class JsonProblem { malformed, too_deep };
+
+// Parses caller-supplied JSON text, refusing it as soon as it nests deeper than `max_depth`.
+std::variant<Json, JsonProblem> parse_json(std::string_view text, std::size_t max_depth = max_json_depth);
 
 // Reads the body as a JSON object. An empty body counts as `{}`, since clients send
 // "Content-Type: application/json" on requests without a body.

@@ -33,11 +33,23 @@ std::string hidden_value(const std::string& html, const std::string& name) {
   return v;
 }
 
+const std::string secret = "0f3b6c1e9a2d4b7c8e5f1a3b6c9d2e4f";
+
 class ProviderSignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { util::crypto_init(); }
   TestServer server{{.dev = true}};
   HttpClient client = server.client();
+
+  // What the app does before it opens the provider, and then every second or so.
+  HttpResponse open_poll(const std::string& provider, const std::string& session,
+                         const std::string& with_secret = secret) {
+    return client.post_json("/auth/" + provider + "/poll-session", {{"session", session}, {"secret", with_secret}});
+  }
+  HttpResponse poll(const std::string& provider, const std::string& session,
+                    const std::string& with_secret = secret) {
+    return client.post_json("/auth/" + provider + "/poll", {{"session", session}, {"secret", with_secret}});
+  }
 
   // What the browser does on the local page: fill in the form and follow the answer to the callback.
   HttpResponse google_sign_in(const std::string& state, const std::string& email,
@@ -72,13 +84,13 @@ class ProviderSignIn : public ::testing::Test {
 
 TEST_F(ProviderSignIn, GoogleThroughTheLocalPageToThePoll) {
   std::string session = "6f1c2b9e-0d7a-4c55-9b0e-2f4f6f4b8a11";
-  std::string poll = "/auth/google/poll?session=" + session;
-  EXPECT_EQ(client.get(poll).status, 204);
+  ASSERT_EQ(open_poll("google", session).status, 201);
+  EXPECT_EQ(poll("google", session).status, 204);
   auto callback = google_sign_in(session, "gail@example.com");
   EXPECT_EQ(callback.status, 200);
   EXPECT_NE(callback.body.find("You can return to Vexa Terminal."), std::string::npos);
 
-  auto done = client.get(poll);
+  auto done = poll("google", session);
   ASSERT_EQ(done.status, 200) << done.body;
   json tokens = done.json();
   EXPECT_EQ(tokens["user"]["email"], "gail@example.com");
@@ -86,51 +98,89 @@ TEST_F(ProviderSignIn, GoogleThroughTheLocalPageToThePoll) {
   EXPECT_TRUE(tokens["isNew"].get<bool>());
   EXPECT_EQ(client.get("/auth/me", bearer(tokens["accessToken"])).status, 200);
   // Handed out once, then gone.
-  EXPECT_EQ(client.get(poll).status, 410);
+  EXPECT_EQ(poll("google", session).status, 410);
 
   // The same person again is the same account.
   std::string again = "second-session-0001";
+  open_poll("google", again);
   google_sign_in(again, "gail@example.com");
-  auto second = client.get("/auth/google/poll?session=" + again).json();
+  auto second = poll("google", again).json();
   EXPECT_EQ(second["user"]["id"], tokens["user"]["id"]);
   EXPECT_FALSE(second["isNew"].get<bool>());
 }
 
 TEST_F(ProviderSignIn, ProviderSignInLinksToTheAccountWithTheSameEmail) {
   json account = new_account(client, "hank@example.com");
+  open_poll("apple", "apple-session-0001");
   apple_sign_in("apple-session-0001", "HANK@example.com");
-  auto polled = client.get("/auth/apple/poll?session=apple-session-0001");
+  auto polled = poll("apple", "apple-session-0001");
   ASSERT_EQ(polled.status, 200) << polled.body;
   EXPECT_EQ(polled.json()["user"]["id"], account["user"]["id"]);
 }
 
 TEST_F(ProviderSignIn, CancellingEndsThePollWithAnError) {
+  open_poll("google", "cancelled-session-1");
   google_sign_in("cancelled-session-1", "x@example.com", "cancel");
-  auto r = client.get("/auth/google/poll?session=cancelled-session-1");
+  auto r = poll("google", "cancelled-session-1");
   EXPECT_EQ(r.status, 401);
   EXPECT_EQ(r.json()["error"], "Sign-in was cancelled.");
 }
 
-TEST_F(ProviderSignIn, PollsAnswer204ForUnknownIdsAnd400ForMalformedOnes) {
-  EXPECT_EQ(client.get("/auth/apple/poll?session=never-seen-before").status, 204);
-  EXPECT_EQ(client.get("/auth/apple/poll?session=never-seen-before").status, 204);
-  for (std::string bad : {"", "?session=", "?session=short", "?session=has%20blank%20inside"}) {
-    auto r = client.get("/auth/google/poll" + bad);
-    EXPECT_EQ(r.status, 400) << bad;
-    EXPECT_TRUE(r.json()["error"].is_string());
+TEST_F(ProviderSignIn, OnlyTheAppThatRegisteredAnIdCanCollectIt) {
+  std::string session = "stolen-state-0001";
+  ASSERT_EQ(open_poll("google", session).status, 201);
+  // Someone who saw the state in an address can neither take it over nor collect its tokens.
+  EXPECT_EQ(open_poll("google", session, std::string(40, 'x')).status, 409);
+  google_sign_in(session, "vic@example.com");
+  auto thief = poll("google", session, std::string(40, 'x'));
+  EXPECT_EQ(thief.status, 404);
+  EXPECT_EQ(thief.body.find("accessToken"), std::string::npos);
+  EXPECT_EQ(poll("apple", session).status, 404);  // registered for the other provider
+  EXPECT_EQ(poll("google", session).status, 200);
+}
+
+TEST_F(ProviderSignIn, UnknownIdsAreRefusedAndMalformedOnesAre400) {
+  auto unknown = poll("apple", "never-seen-before");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(unknown.json()["code"], "unknown_session");
+  // A callback for an id nobody registered creates no account.
+  long users = count_rows(server.data_dir(), "SELECT * FROM users");
+  auto callback = google_sign_in("never-opened-01", "nobody@example.com");
+  EXPECT_EQ(callback.status, 400);
+  EXPECT_NE(callback.body.find("unknown or has expired"), std::string::npos);
+  EXPECT_EQ(count_rows(server.data_dir(), "SELECT * FROM users"), users);
+
+  const json bad_bodies[] = {
+      json::object(),
+      {{"session", "short"}, {"secret", secret}},
+      {{"session", "has blank inside"}, {"secret", secret}},
+      {{"session", "good-session-01"}},
+      {{"session", "good-session-01"}, {"secret", "too-short"}},
+      {{"session", "good-session-01"}, {"secret", 12345}},
+  };
+  for (const auto& body : bad_bodies) {
+    for (std::string path : {"/auth/google/poll", "/auth/google/poll-session"}) {
+      auto r = client.post_json(path, body);
+      EXPECT_EQ(r.status, 400) << path << " " << body.dump();
+      EXPECT_TRUE(r.json()["error"].is_string());
+    }
   }
 }
 
 TEST_F(ProviderSignIn, ForgedOrReplayedCallbacksSignNobodyIn) {
+  open_poll("google", "forged-session-01");
   auto forged = client.get("/auth/google/callback?code=made-up&state=forged-session-01");
   EXPECT_EQ(forged.status, 401);
-  EXPECT_EQ(client.get("/auth/google/poll?session=forged-session-01").status, 401);
+  EXPECT_EQ(poll("google", "forged-session-01").status, 401);
 
+  open_poll("apple", "forged-session-02");
   auto bad_token = client.request("POST", "/auth/apple/callback", form(),
                                   "state=forged-session-02&id_token=eyJhbGciOiJub25lIn0.eyJzdWIiOiJ4In0.");
   EXPECT_EQ(bad_token.status, 401);
 
   // A code works once.
+  open_poll("google", "replay-session-1");
+  open_poll("google", "replay-session-2");
   auto page = client.get("/dev/sign-in/google?state=replay-session-1");
   auto submitted = client.request("POST", "/dev/sign-in/google", form(),
                                   "state=replay-session-1&email=r%40example.com&action=continue");
@@ -138,7 +188,7 @@ TEST_F(ProviderSignIn, ForgedOrReplayedCallbacksSignNobodyIn) {
   EXPECT_EQ(client.get(location).status, 200);
   std::string replay = std::regex_replace(location, std::regex("state=[^&]*"), "state=replay-session-2");
   EXPECT_EQ(client.get(replay).status, 401);
-  EXPECT_EQ(client.get("/auth/google/poll?session=replay-session-2").status, 401);
+  EXPECT_EQ(poll("google", "replay-session-2").status, 401);
 }
 
 TEST(ProviderSignInWeb, TheWebBuildGetsTheTokensOnItsOwnOriginOnly) {
@@ -220,8 +270,10 @@ TEST(ProviderSignInProduction, WithoutDevelopmentModeThereIsNoStandIn) {
   EXPECT_EQ(client.get("/dev/sign-in/google?state=abcdefgh").status, 404);
   EXPECT_EQ(client.post_json("/dev/identity/apple/token", {{"email", "a@b.c"}}).status, 404);
   EXPECT_EQ(client.get("/dev/events").status, 404);
+  const json poll = {{"session", "prod-session-01"}, {"secret", secret}};
+  EXPECT_EQ(client.post_json("/auth/google/poll-session", poll).status, 201);
   EXPECT_EQ(client.get("/auth/google/callback?code=x&state=prod-session-01").status, 401);
-  EXPECT_EQ(client.get("/auth/google/poll?session=prod-session-01").status, 401);
+  EXPECT_EQ(client.post_json("/auth/google/poll", poll).status, 401);
   EXPECT_EQ(client.post_json("/auth/apple", {{"identityToken", "a.b.c"}, {"nonce", "n"}}).status, 401);
 }
 

@@ -3,6 +3,7 @@
 
 #include "auth/rate_limiter.hpp"
 #include "auth/sign_in_polls.hpp"
+#include "auth/texts.hpp"
 #include "auth/validation.hpp"
 
 namespace vexa::server::auth {
@@ -50,22 +51,34 @@ TEST(Validation, PasswordsAndNames) {
   EXPECT_TRUE(std::holds_alternative<text::Text>(normalise_name(std::string("a\x01b"))));
 }
 
-TEST(FailureLimiter, BlocksAfterTheLimitUntilTheOldestFailureLeavesTheWindow) {
-  FailureLimiter limiter(3, std::chrono::minutes(15));
+TEST(WindowLimiter, BlocksAfterTheLimitUntilTheOldestEventLeavesTheWindow) {
+  WindowLimiter limiter(3, std::chrono::minutes(15));
   const std::int64_t minute = 60'000;
   std::int64_t t = 0;
-  limiter.record_failure("k", t);
-  limiter.record_failure("k", t + minute);
+  limiter.record("k", t);
+  limiter.record("k", t + minute);
   EXPECT_EQ(limiter.blocked_for("k", t + 2 * minute), 0);
-  limiter.record_failure("k", t + 2 * minute);
+  limiter.record("k", t + 2 * minute);
   EXPECT_EQ(limiter.blocked_for("k", t + 2 * minute),
-            13 * minute);  // until the first failure is 15 minutes old
+            13 * minute);  // until the first event is 15 minutes old
   EXPECT_EQ(limiter.blocked_for("other", t + 2 * minute), 0);
-  EXPECT_EQ(limiter.blocked_for("k", t + 15 * minute), 0);  // the first failure has left the window
-  limiter.record_failure("k", t + 15 * minute);
+  EXPECT_EQ(limiter.blocked_for("k", t + 15 * minute), 0);  // the first event has left the window
+  limiter.record("k", t + 15 * minute);
   EXPECT_GT(limiter.blocked_for("k", t + 15 * minute), 0);
   limiter.clear("k");
   EXPECT_EQ(limiter.blocked_for("k", t + 15 * minute), 0);
+}
+
+TEST(WindowLimiter, AdmitCountsOnlyAdmittedAttempts) {
+  WindowLimiter limiter(2, std::chrono::minutes(10));
+  const std::int64_t minute = 60'000;
+  EXPECT_EQ(limiter.admit("k", 0), 0);
+  EXPECT_EQ(limiter.admit("k", minute), 0);
+  EXPECT_EQ(limiter.admit("k", 2 * minute), 8 * minute);
+  // Refused attempts do not push the opening further away.
+  EXPECT_EQ(limiter.admit("k", 5 * minute), 5 * minute);
+  EXPECT_EQ(limiter.admit("k", 10 * minute), 0);
+  EXPECT_GT(WindowLimiter(0, std::chrono::minutes(1)).admit("k", 0), 0);
 }
 
 class Polls : public ::testing::Test {
@@ -74,30 +87,57 @@ class Polls : public ::testing::Test {
   SignInPolls polls{[this] { return now; }, std::chrono::minutes(10), 3};
 };
 
+const std::string secret(32, 's');
+
+template <typename T>
+bool is(const SignInPolls::State& state) {
+  return std::holds_alternative<T>(state);
+}
+
 TEST_F(Polls, PendingThenTheResultOnceThenGone) {
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Pending>(polls.poll("session-1")));
-  polls.complete("session-1", "{\"accessToken\":\"a\"}");
-  auto ready = polls.poll("session-1");
-  ASSERT_TRUE(std::holds_alternative<SignInPolls::Ready>(ready));
+  ASSERT_EQ(polls.open("session-1", "google", secret), SignInPolls::Registration::registered);
+  EXPECT_TRUE(is<SignInPolls::Pending>(polls.poll("session-1", "google", secret)));
+  EXPECT_TRUE(polls.complete("session-1", "google", "{\"accessToken\":\"a\"}"));
+  auto ready = polls.poll("session-1", "google", secret);
+  ASSERT_TRUE(is<SignInPolls::Ready>(ready));
   EXPECT_EQ(std::get<SignInPolls::Ready>(ready).body, "{\"accessToken\":\"a\"}");
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Gone>(polls.poll("session-1")));
+  EXPECT_TRUE(is<SignInPolls::Gone>(polls.poll("session-1", "google", secret)));
   // A late second callback does not revive it.
-  polls.complete("session-1", "{\"accessToken\":\"b\"}");
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Gone>(polls.poll("session-1")));
+  polls.complete("session-1", "google", "{\"accessToken\":\"b\"}");
+  EXPECT_TRUE(is<SignInPolls::Gone>(polls.poll("session-1", "google", secret)));
 }
 
-TEST_F(Polls, ACallbackBeforeTheFirstPollIsKept) {
-  polls.complete("session-2", "tokens");
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Ready>(polls.poll("session-2")));
+TEST_F(Polls, OnlyTheRegisteringSecretAndProviderReachTheResult) {
+  ASSERT_EQ(polls.open("session-2", "apple", secret), SignInPolls::Registration::registered);
+  EXPECT_EQ(polls.open("session-2", "apple", std::string(32, 'x')), SignInPolls::Registration::taken);
+  EXPECT_FALSE(polls.complete("session-2", "google", "tokens"));  // registered for the other provider
+  EXPECT_TRUE(polls.complete("session-2", "apple", "tokens"));
+  EXPECT_TRUE(is<SignInPolls::Unknown>(polls.poll("session-2", "apple", std::string(32, 'x'))));
+  EXPECT_TRUE(is<SignInPolls::Unknown>(polls.poll("session-2", "google", secret)));
+  // The wrong guesses did not spend it.
+  EXPECT_TRUE(is<SignInPolls::Ready>(polls.poll("session-2", "apple", secret)));
 }
 
-TEST_F(Polls, IdsExpireAndCapacityIsBounded) {
-  polls.poll("session-3");
+TEST_F(Polls, UnregisteredIdsAreRefusedAndTakeNoRoom) {
+  EXPECT_FALSE(polls.registered("never-opened", "google"));
+  EXPECT_FALSE(polls.complete("never-opened", "google", "tokens"));
+  EXPECT_FALSE(polls.fail("never-opened", "google", texts::sign_in_cancelled));
+  EXPECT_TRUE(is<SignInPolls::Unknown>(polls.poll("never-opened", "google", secret)));
+  for (auto id : {"aaaaaaaa", "bbbbbbbb", "cccccccc"})
+    EXPECT_EQ(polls.open(id, "google", secret), SignInPolls::Registration::registered);
+}
+
+TEST_F(Polls, AFullTableRefusesNewIdsInsteadOfDroppingLiveOnes) {
+  for (auto id : {"aaaaaaaa", "bbbbbbbb", "cccccccc"})
+    ASSERT_EQ(polls.open(id, "google", secret), SignInPolls::Registration::registered);
+  EXPECT_EQ(polls.open("dddddddd", "google", secret), SignInPolls::Registration::full);
+  EXPECT_TRUE(polls.complete("aaaaaaaa", "google", "x"));
+  EXPECT_TRUE(is<SignInPolls::Ready>(polls.poll("aaaaaaaa", "google", secret)));
+  // Once they expire there is room again, and an expired id tells why it ended.
   now += 10 * 60'000;
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Gone>(polls.poll("session-3")));
-  for (auto id : {"aaaaaaaa", "bbbbbbbb", "cccccccc", "dddddddd"}) polls.poll(id);
-  polls.complete("dddddddd", "x");
-  EXPECT_TRUE(std::holds_alternative<SignInPolls::Ready>(polls.poll("dddddddd")));
+  EXPECT_TRUE(is<SignInPolls::Gone>(polls.poll("bbbbbbbb", "google", secret)));
+  EXPECT_FALSE(polls.complete("cccccccc", "google", "x"));
+  EXPECT_EQ(polls.open("dddddddd", "google", secret), SignInPolls::Registration::registered);
 }
 
 TEST(PollIds, MustLookLikeIds) {
@@ -106,6 +146,9 @@ TEST(PollIds, MustLookLikeIds) {
   EXPECT_FALSE(SignInPolls::valid_id("has space inside"));
   EXPECT_FALSE(SignInPolls::valid_id("id|http://origin"));
   EXPECT_FALSE(SignInPolls::valid_id(std::string(129, 'a')));
+  EXPECT_TRUE(SignInPolls::valid_secret("0f3b6c1e9a2d4b7c8e5f1a3b6c9d2e4f"));
+  EXPECT_FALSE(SignInPolls::valid_secret(std::string(31, 'a')));
+  EXPECT_FALSE(SignInPolls::valid_secret(std::string(31, 'a') + "!"));
 }
 
 }  // namespace

@@ -23,11 +23,15 @@ class Storage : public ::testing::Test {
   std::unique_ptr<storage::Database> db;
 };
 
-TEST_F(Storage, OpensInWalModeWithForeignKeys) {
+TEST_F(Storage, OpensInWalModeWithFullSyncAndForeignKeys) {
   auto c = db->acquire();
   auto mode = c->prepare("PRAGMA journal_mode");
   ASSERT_TRUE(mode.step());
   EXPECT_EQ(mode.text(0), "wal");
+  // FULL (2): a commit has reached the disk before the caller is told it happened.
+  auto sync = c->prepare("PRAGMA synchronous");
+  ASSERT_TRUE(sync.step());
+  EXPECT_EQ(sync.int64(0), 2);
   auto fk = c->prepare("PRAGMA foreign_keys");
   ASSERT_TRUE(fk.step());
   EXPECT_EQ(fk.int64(0), 1);
@@ -77,15 +81,13 @@ class RefreshRotation : public Storage {
                        {"session-1", auth::token_hash("t0"), far_future}, now);
   }
   auth::Rotation rotate(const std::string& presented, const std::string& successor) {
-    return store->rotate_refresh(auth::token_hash(presented), auth::token_hash(successor), far_future, grace,
-                                 now);
+    return store->rotate_refresh(auth::token_hash(presented), auth::token_hash(successor), far_future, now);
   }
   bool session_alive() { return store->session_user("session-1", "user-1", now).has_value(); }
 
   std::unique_ptr<auth::SqliteAccountStore> store;
   std::int64_t now = 1'000'000;
   const std::int64_t far_future = 1'000'000'000'000;
-  const std::int64_t grace = 10'000;
 };
 
 TEST_F(RefreshRotation, EachTokenRotatesOnce) {
@@ -95,27 +97,31 @@ TEST_F(RefreshRotation, EachTokenRotatesOnce) {
   EXPECT_TRUE(session_alive());
 }
 
-TEST_F(RefreshRotation, TheJustSpentTokenWorksAgainWithinTheGraceTime) {
+TEST_F(RefreshRotation, ASpentTokenWorksAgainWhileItsSuccessorIsUnusedHoweverLate) {
   ASSERT_EQ(rotate("t0", "t1").kind, auth::Rotation::Kind::rotated);
-  now += grace - 1;
+  // The answer carrying t1 was lost; the client comes back with t0 a day later.
+  now += 24 * 3600 * 1000;
   EXPECT_EQ(rotate("t0", "t1b").kind, auth::Rotation::Kind::rotated);
-  EXPECT_EQ(rotate("t1", "t2").kind, auth::Rotation::Kind::rotated);
+  EXPECT_EQ(rotate("t1b", "t2").kind, auth::Rotation::Kind::rotated);
   EXPECT_TRUE(session_alive());
 }
 
-TEST_F(RefreshRotation, ASpentTokenAfterTheGraceTimeRevokesTheSession) {
+TEST_F(RefreshRotation, AnOlderGenerationAfterItsSuccessorWasUsedRevokesTheSession) {
   ASSERT_EQ(rotate("t0", "t1").kind, auth::Rotation::Kind::rotated);
-  now += grace + 1;
+  ASSERT_EQ(rotate("t1", "t2").kind, auth::Rotation::Kind::rotated);  // t1 was used: t0 is two behind
   EXPECT_EQ(rotate("t0", "x").kind, auth::Rotation::Kind::reused);
   EXPECT_FALSE(session_alive());
-  EXPECT_EQ(rotate("t1", "t2").kind, auth::Rotation::Kind::unknown);
+  EXPECT_EQ(rotate("t2", "t3").kind, auth::Rotation::Kind::unknown);
 }
 
-TEST_F(RefreshRotation, ALosingSiblingComingBackLaterRevokesTheSession) {
+TEST_F(RefreshRotation, RacingSiblingsBothStaySignedInUntilOneBranchMovesTwoAhead) {
   ASSERT_EQ(rotate("t0", "a1").kind, auth::Rotation::Kind::rotated);
   ASSERT_EQ(rotate("t0", "b1").kind, auth::Rotation::Kind::rotated);  // the race: both callers got a token
   ASSERT_EQ(rotate("a1", "a2").kind, auth::Rotation::Kind::rotated);  // one branch moved on
-  EXPECT_EQ(rotate("b1", "b2").kind, auth::Rotation::Kind::reused);
+  // b1 is one generation behind and a2 is unused: still a race, not reuse.
+  ASSERT_EQ(rotate("b1", "b2").kind, auth::Rotation::Kind::rotated);
+  ASSERT_EQ(rotate("a2", "a3").kind, auth::Rotation::Kind::rotated);  // generation 2 used
+  EXPECT_EQ(rotate("a1", "x").kind, auth::Rotation::Kind::reused);    // generation 1 after that
   EXPECT_FALSE(session_alive());
 }
 
