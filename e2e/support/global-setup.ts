@@ -13,7 +13,8 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     port: BACKEND_PORT,
     webPort: WEB_PORT,
     webRoot: WEB_BUILD,
-    extraArgs: ['--dev'],
+    // The whole suite signs in from one address, far more often than a person would.
+    extraArgs: ['--dev', '--auth-rate-limit', '100000'],
   });
   process.env.VEXA_E2E_DATA_DIR = server.dataDir;
   return () => server.stop();

@@ -4,6 +4,7 @@
 
 #include "http/json.hpp"
 #include "log/log.hpp"
+#include "storage/fault_answers.hpp"
 
 namespace vexa::server::app {
 
@@ -36,6 +37,12 @@ http::Response ApiService::refuse(const http::Request& head, int status) const {
     case 431:
       r = http::error_response(head, 431, "headers_too_large", http::errors::headers_too_large);
       break;
+    case 429:
+      r = http::error_response(head, 429, "too_many_connections", http::errors::too_many_from_address);
+      break;
+    case 503:
+      r = http::error_response(head, 503, "server_full", http::errors::server_full);
+      break;
     default:
       r = http::error_response(head, status, "internal", http::errors::internal);
       break;
@@ -59,6 +66,13 @@ http::Response ApiService::dispatch(http::Request& request) {
   request.params = std::move(match.params);
   try {
     return (*match.handler)(request);
+  } catch (const storage::StorageError& e) {
+    // The server keeps serving: reads may still work, and the fault may pass (a busy lock, freed space).
+    log::write(std::string("storage fault on ") + request.method + " " + request.path + ": " + e.what());
+    storage::FaultAnswer answer = storage::answer_for(e.kind());
+    http::Response r = http::error_response(request, answer.status, answer.code, answer.message);
+    if (answer.retry_after_seconds > 0) r.headers.set("Retry-After", std::to_string(answer.retry_after_seconds));
+    return r;
   } catch (const std::exception& e) {
     log::write(std::string("handler error on ") + request.method + " " + request.path + ": " + e.what());
     return refuse(request, 500);

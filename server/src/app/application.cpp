@@ -30,6 +30,7 @@
 #include "assistant/store/sqlite_conversation_store.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
+#include "auth/passwords.hpp"
 #include "auth/provider_routes.hpp"
 #include "auth/routes.hpp"
 #include "auth/sign_in_polls.hpp"
@@ -55,7 +56,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned worker_threads = 4;
+// Handlers may block on storage or on a password hash; hashing has its own two threads and turns callers
+// away beyond two waiting (at most four workers held), so the others keep answering during a flood.
+constexpr unsigned worker_threads = 8;
 
 std::string url_host(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -67,6 +70,22 @@ std::vector<std::string> web_origins(const std::string& host, unsigned short por
   if (host == "127.0.0.1" || host == "localhost" || host == "0.0.0.0" || host == "::" || host == "::1")
     return {"http://127.0.0.1:" + p, "http://localhost:" + p};
   return {"http://" + url_host(host) + ":" + p};
+}
+
+// Where the web build's pages may send requests: the API as the outside world reaches it, and on one
+// machine its loopback addresses.
+std::vector<std::string> api_origins(const std::string& public_url, const std::string& host, unsigned short port) {
+  std::vector<std::string> origins;
+  auto scheme_end = public_url.find("://");
+  auto path_start = scheme_end == std::string::npos ? std::string::npos : public_url.find('/', scheme_end + 3);
+  origins.push_back(public_url.substr(0, path_start));
+  if (host == "127.0.0.1" || host == "localhost" || host == "0.0.0.0" || host == "::" || host == "::1") {
+    for (std::string local : {"http://127.0.0.1:", "http://localhost:"}) {
+      std::string origin = local + std::to_string(port);
+      if (std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
+    }
+  }
+  return origins;
 }
 
 // Each open event stream holds a descriptor: allow as many as the system lets this process have.
@@ -104,13 +123,46 @@ int run(const config::Config& config, std::ostream& announce) {
     return 1;
   }
 
+  // Nothing here ever replaces or deletes a database it cannot use: the operator decides what happens to it.
+  fs::path db_file = config.data_dir / "vexa.db";
   std::unique_ptr<storage::Database> db;
   try {
-    db = std::make_unique<storage::Database>(config.data_dir / "vexa.db", worker_threads + 2);
+    db = std::make_unique<storage::Database>(db_file, worker_threads + 2, config.db_busy_timeout);
     auto connection = db->acquire();
+    if (auto damage = connection->damage()) {
+      log::write("the database " + db_file.string() + " is damaged (" + *damage +
+                     "); it was left as it is: restore it from a backup, or move it away to start afresh");
+      return 1;
+    }
     storage::migrate(*connection);
+    if (connection->read_only()) {
+      log::write("the database " + db_file.string() +
+                     " cannot be written (check its permissions): serving what can be read; sign-ins and "
+                     "changes are refused until it can be written");
+    }
   } catch (const storage::StorageError& e) {
-    log::write(std::string("cannot open the database: ") + e.what());
+    std::string advice;
+    switch (e.kind()) {
+      case storage::StorageError::Kind::corrupt:
+        advice = "; the file is damaged or is not a database and was left as it is: restore it from a backup, "
+                 "or move it away to start afresh";
+        break;
+      case storage::StorageError::Kind::read_only:
+        advice = "; the data folder " + config.data_dir.string() +
+                 " (or the database in it) cannot be written: give this user write access, or choose another "
+                 "folder with --data-dir";
+        break;
+      case storage::StorageError::Kind::no_space:
+        advice = "; the disk holding " + config.data_dir.string() + " is full or failing: free some space";
+        break;
+      case storage::StorageError::Kind::busy:
+        advice = "; another program holds the database locked: stop it (is another vexa-server running on "
+                 "this data folder?)";
+        break;
+      case storage::StorageError::Kind::other:
+        break;
+    }
+    log::write("cannot open the database " + db_file.string() + ": " + e.what() + advice);
     return 1;
   }
   auto signing_key = auth::load_or_create_key(config.data_dir / "keys" / "access-token.key");
@@ -124,6 +176,8 @@ int run(const config::Config& config, std::ostream& announce) {
   auth::Outbox outbox(config.data_dir / "outbox");
   auth::AccountSettings account_settings;
   account_settings.access_lifetime = config.access_token_lifetime;
+  if (config.auth_rate_limit) account_settings.limits.per_address(*config.auth_rate_limit);
+  auth::configure_hashing({});
   auth::Accounts accounts(account_store, *signing_key, clock, account_settings, outbox);
   auth::SignInPolls polls(clock);
 
@@ -181,6 +235,10 @@ int run(const config::Config& config, std::ostream& announce) {
   http::Limits limits;
   limits.read_timeout = config.read_timeout;
   limits.heartbeat = config.stream_heartbeat;
+  limits.max_connections = config.max_connections;
+  limits.max_connections_per_address = config.max_connections_per_address;
+  limits.max_streams = config.max_streams;
+  limits.max_streams_per_address = config.max_streams_per_address;
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // Declared before the server: connections refer to them until the server is gone.
   std::unique_ptr<web::StaticSite> site;
@@ -210,6 +268,7 @@ int run(const config::Config& config, std::ostream& announce) {
   }
   std::string public_url =
       config.public_url.value_or("http://" + url_host(config.host) + ":" + std::to_string(*api_port));
+  if (site) site->allow_connections_to(api_origins(public_url, config.host, *api_port));
 
   auto& routes = api->routes();
   ApiService* api_ptr = api.get();

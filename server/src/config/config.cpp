@@ -31,6 +31,12 @@ constexpr Option options[] = {
     {"--model-url", "VEXA_MODEL_URL", true},
     {"--model", "VEXA_MODEL", true},
     {"--model-key-file", "VEXA_MODEL_KEY_FILE", true},
+    {"--auth-rate-limit", "VEXA_AUTH_RATE_LIMIT", true},
+    {"--max-connections", "VEXA_MAX_CONNECTIONS", true},
+    {"--max-connections-per-address", "VEXA_MAX_CONNECTIONS_PER_ADDRESS", true},
+    {"--max-streams", "VEXA_MAX_STREAMS", true},
+    {"--max-streams-per-address", "VEXA_MAX_STREAMS_PER_ADDRESS", true},
+    {"--db-busy-timeout", "VEXA_DB_BUSY_TIMEOUT", true},
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -113,6 +119,22 @@ std::optional<std::string> apply(Config& c, std::string_view flag, const std::st
     c.model = value;
   } else if (flag == "--model-key-file") {
     c.model_key_file = std::filesystem::path(value);
+  } else if (flag == "--auth-rate-limit") {
+    auto n = parse_number(value, 1'000'000);
+    if (!n || *n == 0) return bad("not a number of requests (1 to 1000000)");
+    c.auth_rate_limit = *n;
+  } else if (flag == "--max-connections" || flag == "--max-connections-per-address" ||
+             flag == "--max-streams" || flag == "--max-streams-per-address") {
+    auto n = parse_number(value, 1'000'000);
+    if (!n || *n == 0) return bad("not a count (1 to 1000000)");
+    (flag == "--max-connections"                ? c.max_connections
+     : flag == "--max-connections-per-address" ? c.max_connections_per_address
+     : flag == "--max-streams"                  ? c.max_streams
+                                                : c.max_streams_per_address) = *n;
+  } else if (flag == "--db-busy-timeout") {
+    auto n = parse_number(value, 600'000);
+    if (!n || *n == 0) return bad("not a number of milliseconds (1 to 600000)");
+    c.db_busy_timeout = std::chrono::milliseconds(*n);
   } else if (flag == "--max-body") {
     auto n = parse_number(value, 1ul << 30);
     if (!n || *n == 0) return bad("not a byte count");
@@ -175,7 +197,27 @@ ParseResult parse(const std::vector<std::string>& args, const Environment& env) 
     }
     if (auto error = apply(c, option->flag, value)) return Invalid{*error};
   }
+  // Development routes sign anyone in and open diagnostics: never on an address others can reach.
+  if (c.dev && !is_loopback(c.host))
+    return Invalid{"--dev: development routes are only served on a loopback address (127.0.0.1, ::1 or "
+                   "localhost), not on \"" + c.host + "\"; drop --dev or listen on a loopback address"};
   return c;
+}
+
+bool is_loopback(std::string_view host) {
+  if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+  // 127.0.0.0/8, written as four decimal parts.
+  if (!host.starts_with("127.")) return false;
+  int parts = 0;
+  for (std::string_view rest = host; !rest.empty();) {
+    auto dot = rest.find('.');
+    std::string_view part = rest.substr(0, dot);
+    rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
+    if (dot != std::string_view::npos && rest.empty()) return false;
+    if (!parse_number(part, 255) || part.size() > 3) return false;
+    ++parts;
+  }
+  return parts == 4;
 }
 
 std::string usage() {
@@ -192,7 +234,20 @@ Options (each also read from the environment variable in brackets; a flag wins):
                            [VEXA_ALLOWED_ORIGINS] (default vexa-app://app, http://127.0.0.1:3002,
                            http://localhost:3002; the web build's own origin is always added)
   --dev                    development build: local sign-in pages for the identity providers and
-                           diagnostic routes [VEXA_DEV=1]
+                           diagnostic routes [VEXA_DEV=1]; only with a loopback --host
+  --auth-rate-limit N      sign-in requests of each kind (guest, register, upgrade, login, reset
+                           mail) one address may make per 10 minutes [VEXA_AUTH_RATE_LIMIT]
+                           (default 100 guests and logins, 30 registrations and upgrades, 10 resets)
+  --max-connections N      open connections in all [VEXA_MAX_CONNECTIONS] (default 10000)
+  --max-connections-per-address N
+                           open connections from one address [VEXA_MAX_CONNECTIONS_PER_ADDRESS]
+                           (default 512)
+  --max-streams N          open event streams in all [VEXA_MAX_STREAMS] (default 8000)
+  --max-streams-per-address N
+                           open event streams from one address [VEXA_MAX_STREAMS_PER_ADDRESS]
+                           (default 64)
+  --db-busy-timeout MS     how long a write waits for another before answering "busy"
+                           [VEXA_DB_BUSY_TIMEOUT] (default 5000)
   --read-timeout SECONDS   time a request may take to arrive [VEXA_READ_TIMEOUT] (default 15)
   --max-body BYTES         largest JSON request body [VEXA_MAX_BODY] (default 1048576)
   --public-url URL         where clients reach this server, for links in reset mails and update

@@ -41,9 +41,22 @@ struct Config {
   std::string model = "default";
   // Owner-only file holding the model server's key.
   std::optional<std::filesystem::path> model_key_file;
+  // Sign-in requests (guests, registrations, upgrades, logins, reset mails) one address may make of each
+  // kind per 10 minutes; unset keeps each kind's own default.
+  std::optional<std::size_t> auth_rate_limit;
+  // Open connections and event streams, in all and per caller address.
+  std::size_t max_connections = 10'000;
+  std::size_t max_connections_per_address = 512;
+  std::size_t max_streams = 8'000;
+  std::size_t max_streams_per_address = 64;
+  // How long a database write waits for another one before the request is answered "busy".
+  std::chrono::milliseconds db_busy_timeout{5'000};
 };
 
 std::vector<std::string> default_origins();
+
+// 127.x.y.z, ::1 or localhost.
+bool is_loopback(std::string_view host);
 
 // Looks an environment variable up; nothing when unset.
 using Environment = std::function<std::optional<std::string>(std::string_view)>;

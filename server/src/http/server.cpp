@@ -149,7 +149,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
   mutable std::mutex mutex;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-  std::atomic<std::size_t> open_streams{0};
+  // Open connections and event streams per remote address, for the per-address caps.
+  std::unordered_map<std::string, std::size_t> connections_by_address;
+  std::unordered_map<std::string, std::size_t> streams_by_address;
+  std::size_t open_streams = 0;
   std::atomic<bool> stopping{false};
 
   Impl(Limits l, unsigned io_threads_, unsigned worker_threads)
@@ -158,20 +161,29 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   Awaitable<void> accept_loop(Listener& listener);
   void begin_stop();
   void finish_if_idle();
-  void forget(Connection* c);
+  void forget(Connection* c, const std::string& address);
+
+  // 0 when there is room (and it is taken), else the status to refuse with: 503 when the server is at
+  // its limit, 429 when this address holds its share.
+  int admit_connection(const std::shared_ptr<Connection>& c, const std::string& address);
+  int admit_stream(const std::string& address);
+  void release_stream(const std::string& address);
 };
 
 namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, Service& service, std::string listener, std::shared_ptr<Server::Impl> server)
+  Connection(tcp::socket socket, std::string remote, Service& service, std::string listener,
+             std::shared_ptr<Server::Impl> server)
       : stream_(std::move(socket)),
+        remote_(std::move(remote)),
         service_(service),
         listener_(std::move(listener)),
         server_(std::move(server)) {}
 
   Awaitable<void> run();
+  const std::string& address() const { return remote_; }
 
   // Runs on the connection's strand.
   void stop() {
@@ -186,6 +198,31 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
   asio::any_io_executor executor() { return stream_.get_executor(); }
 
+  // One answer, then the connection closes. Used for a connection over the caps: it is given a couple of
+  // seconds at most, and what the client sent is read and dropped so the close does not reset the answer.
+  Awaitable<void> refuse_and_close(Response response) {
+    auto self = shared_from_this();
+    bhttp::response<bhttp::string_body> message{static_cast<bhttp::status>(response.status), 11};
+    for (const auto& field : response.headers.fields()) message.insert(field.name, field.value);
+    message.keep_alive(false);
+    message.body() = std::move(response.body);
+    message.prepare_payload();
+    stream_.expires_after(std::chrono::seconds(2));
+    auto [ec, n] = co_await bhttp::async_write(stream_, message, use_tuple);
+    error_code ignored;
+    if (!ec) {
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      std::size_t drained = 0;
+      char sink[1024];
+      while (drained < 64 * 1024) {
+        auto [rec, rn] = co_await stream_.async_read_some(asio::buffer(sink), use_tuple);
+        if (rec) break;
+        drained += rn;
+      }
+    }
+    stream_.close();
+  }
+
  private:
   Awaitable<bool> wait_for_request();
   Awaitable<bool> write_response(Response response, const Request& request, bool head_only, bool keep_alive);
@@ -198,6 +235,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void log(const Request& request, const Response& response, int status);
 
   beast::tcp_stream stream_;
+  std::string remote_;
   beast::flat_buffer buffer_;
   Service& service_;
   std::string listener_;
@@ -290,9 +328,16 @@ Awaitable<bool> Connection::write_file(Response response, const Request& request
 }
 
 Awaitable<void> Connection::watch_disconnect() {
-  // A stream's client sends nothing more; a completed read means it closed (or pipelined, which we keep).
+  // A stream's client sends nothing more; a completed read means it closed (or pipelined, which we keep,
+  // up to a bound: a client that keeps sending is dropped rather than buffered without end).
+  const std::size_t bound = server_->limits.stream_input_bytes;
   for (;;) {
-    auto [ec, n] = co_await stream_.socket().async_read_some(buffer_.prepare(1024), use_tuple);
+    if (buffer_.size() >= bound) {
+      log_line("event stream dropped: the client sent more than " + std::to_string(bound) + " bytes");
+      co_return;
+    }
+    std::size_t room = std::min<std::size_t>(1024, bound - buffer_.size());
+    auto [ec, n] = co_await stream_.socket().async_read_some(buffer_.prepare(room), use_tuple);
     if (ec) co_return;
     buffer_.commit(n);
   }
@@ -336,11 +381,9 @@ Awaitable<bool> Connection::write_stream(Response response, bool keep_alive) {
   ChannelWriter writer(stream_.get_executor(), server_->workers.get_executor(), server_->limits.stream_queue);
   writer_ = &writer;
   if (stopping_) writer.close();
-  ++server_->open_streams;
   bool clean = false;
   co_await (produce(*response.stream, writer) && drain(writer, clean) &&
             writer.heartbeats(server_->limits.heartbeat));
-  --server_->open_streams;
   writer_ = nullptr;
   if (!clean) co_return false;
   stream_.expires_after(server_->limits.write_timeout);
@@ -348,10 +391,28 @@ Awaitable<bool> Connection::write_stream(Response response, bool keep_alive) {
   co_return !lec;
 }
 
+// Holds one of the server's stream slots for as long as the stream (its coroutine frame) lives.
+class StreamSlot {
+ public:
+  StreamSlot(Server::Impl& server, std::string address) : server_(server), address_(std::move(address)) {}
+  ~StreamSlot() { server_.release_stream(address_); }
+  StreamSlot(const StreamSlot&) = delete;
+  StreamSlot& operator=(const StreamSlot&) = delete;
+
+ private:
+  Server::Impl& server_;
+  std::string address_;
+};
+
+Response with_retry_after(Response r, int seconds) {
+  r.headers.set("Retry-After", std::to_string(seconds));
+  return r;
+}
+
 Awaitable<void> Connection::run() {
   auto self = shared_from_this();
   error_code ignored;
-  std::string remote = stream_.socket().remote_endpoint(ignored).address().to_string();
+  const std::string& remote = remote_;
   const Limits& limits = server_->limits;
 
   while (!stopping_) {
@@ -424,12 +485,23 @@ Awaitable<void> Connection::run() {
     keep_alive = keep_alive && !stopping_;
 
     bool written;
-    if (response.stream) {
-      Response copy_for_log;
-      copy_for_log.log_path = response.log_path;
-      int status = response.status;
-      written = co_await write_stream(std::move(response), keep_alive);
-      log(request, copy_for_log, status);
+    if (response.stream && request.method == "HEAD") {
+      // The stream's headers only: nothing is produced for a client that asked for no body.
+      response.stream.reset();
+      written = co_await write_response(std::move(response), request, true, keep_alive);
+    } else if (response.stream) {
+      if (int refused = server_->admit_stream(remote)) {
+        written = co_await write_response(
+            with_retry_after(service_.refuse(request, refused), limits.refusal_retry_after), request, false,
+            keep_alive);
+      } else {
+        StreamSlot slot(*server_, remote);
+        Response copy_for_log;
+        copy_for_log.log_path = response.log_path;
+        int status = response.status;
+        written = co_await write_stream(std::move(response), keep_alive);
+        log(request, copy_for_log, status);
+      }
     } else if (response.file) {
       written = co_await write_file(std::move(response), request, request.method == "HEAD", keep_alive);
     } else {
@@ -460,10 +532,20 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
       continue;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    auto connection = std::make_shared<Connection>(std::move(socket), *listener.service, listener.name, self);
-    {
-      std::lock_guard lock(mutex);
-      connections.emplace(connection.get(), connection);
+    std::string address = socket.remote_endpoint(ec).address().to_string();
+    if (ec) continue;  // already gone
+    auto connection =
+        std::make_shared<Connection>(std::move(socket), address, *listener.service, listener.name, self);
+    if (int refused = admit_connection(connection, address)) {
+      Request unread;
+      unread.remote_address = address;
+      asio::co_spawn(connection->executor(),
+                     connection->refuse_and_close(
+                         with_retry_after(listener.service->refuse(unread, refused), limits.refusal_retry_after)),
+                     asio::detached);
+      log_line(listener.name + " refused a connection from " + address + ": " +
+               (refused == 429 ? "too many from that address" : "too many open connections"));
+      continue;
     }
     asio::co_spawn(connection->executor(), connection->run(),
                    [self, raw = connection.get(), connection](std::exception_ptr error) {
@@ -474,15 +556,44 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
                          log::write(std::string("connection failed: ") + e.what());
                        }
                      }
-                     self->forget(raw);
+                     self->forget(raw, raw->address());
                    });
   }
 }
 
-void Server::Impl::forget(Connection* c) {
+int Server::Impl::admit_connection(const std::shared_ptr<Connection>& c, const std::string& address) {
+  std::lock_guard lock(mutex);
+  if (connections.size() >= limits.max_connections) return 503;
+  std::size_t& mine = connections_by_address[address];
+  if (mine >= limits.max_connections_per_address) return 429;
+  ++mine;
+  connections.emplace(c.get(), c);
+  return 0;
+}
+
+int Server::Impl::admit_stream(const std::string& address) {
+  std::lock_guard lock(mutex);
+  if (open_streams >= limits.max_streams) return 503;
+  std::size_t& mine = streams_by_address[address];
+  if (mine >= limits.max_streams_per_address) return 429;
+  ++mine;
+  ++open_streams;
+  return 0;
+}
+
+void Server::Impl::release_stream(const std::string& address) {
+  std::lock_guard lock(mutex);
+  --open_streams;
+  auto it = streams_by_address.find(address);
+  if (it != streams_by_address.end() && --it->second == 0) streams_by_address.erase(it);
+}
+
+void Server::Impl::forget(Connection* c, const std::string& address) {
   {
     std::lock_guard lock(mutex);
     connections.erase(c);
+    auto it = connections_by_address.find(address);
+    if (it != connections_by_address.end() && --it->second == 0) connections_by_address.erase(it);
   }
   if (stopping) asio::post(control, [self = shared_from_this()] { self->finish_if_idle(); });
 }
@@ -595,7 +706,7 @@ void Server::stop() {
 
 Server::Stats Server::stats() const {
   std::lock_guard lock(impl_->mutex);
-  return Stats{impl_->connections.size(), impl_->open_streams.load()};
+  return Stats{impl_->connections.size(), impl_->open_streams};
 }
 
 }  // namespace vexa::server::http

@@ -18,7 +18,8 @@ class Service {
   // Largest body accepted for a request with this head (method, target and headers are set).
   virtual std::size_t body_limit(const Request& head) const = 0;
   virtual Response handle(Request& request) = 0;
-  // The answer for a request the network layer refused (400, 413, 431), in this service's format.
+  // The answer for a request the network layer refused (400, 413, 431, and 429 or 503 for a caller over
+  // its share or a server at its limit of connections or streams), in this service's format.
   virtual Response refuse(const Request& head, int status) const = 0;
 };
 
@@ -36,6 +37,18 @@ struct Limits {
   std::chrono::milliseconds heartbeat{15'000};
   // Events a stream may queue ahead of a slow client before its producer has to wait.
   std::size_t stream_queue = 16;
+  // Open connections in all and from one address. Beyond them a new connection gets one answer
+  // (503 over the total, 429 over the address's share) and is closed.
+  std::size_t max_connections = 10'000;
+  std::size_t max_connections_per_address = 512;
+  // Open event streams in all and from one address; beyond them the stream is refused the same way.
+  std::size_t max_streams = 8'000;
+  std::size_t max_streams_per_address = 64;
+  // Bytes a client may send while its event stream is open (it has nothing to say; pipelined requests
+  // wait in this buffer). More, and the connection is closed.
+  std::size_t stream_input_bytes = 64 * 1024;
+  // Seconds a refused client is asked to wait (Retry-After).
+  int refusal_retry_after = 5;
 };
 
 class Server {

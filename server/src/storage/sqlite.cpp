@@ -6,10 +6,31 @@ namespace vexa::server::storage {
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
-  throw StorageError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  if (!db) throw StorageError(std::string(what) + ": no database");
+  throw StorageError(std::string(what) + ": " + sqlite3_errmsg(db), fault_kind(sqlite3_extended_errcode(db)));
 }
 
 }  // namespace
+
+StorageError::Kind fault_kind(int sqlite_code) {
+  switch (sqlite_code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StorageError::Kind::busy;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      return StorageError::Kind::no_space;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return StorageError::Kind::read_only;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return StorageError::Kind::corrupt;
+    default:
+      return StorageError::Kind::other;
+  }
+}
 
 Statement::~Statement() {
   if (stmt_) {
@@ -79,16 +100,17 @@ Blob Statement::blob(int column) const {
   return p ? Blob(p, p + n) : Blob();
 }
 
-Connection::Connection(const std::filesystem::path& file) {
+Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  if (int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    int code = db_ ? sqlite3_extended_errcode(db_) : rc;
     sqlite3_close(db_);
-    throw StorageError("cannot open " + file.string() + ": " + message);
+    throw StorageError("cannot open " + file.string() + ": " + message, fault_kind(code));
   }
   sqlite3_extended_result_codes(db_, 1);
   // Concurrent writers wait for each other instead of failing at once.
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
   // WAL: readers never block the writer. FULL: a commit is on disk before the caller hears of it,
   // so an acknowledged write survives a crash of the process or of the machine.
   execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
@@ -116,9 +138,21 @@ void Connection::execute(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : "unknown error";
     sqlite3_free(error);
-    throw StorageError("execute: " + message);
+    throw StorageError("execute: " + message, fault_kind(sqlite3_extended_errcode(db_)));
   }
 }
+
+std::optional<std::string> Connection::damage() {
+  auto check = prepare("PRAGMA quick_check");
+  if (!check.step()) return "the check returned nothing";
+  std::string first = check.text(0);
+  while (check.step()) {
+  }
+  if (first == "ok") return std::nullopt;
+  return first;
+}
+
+bool Connection::read_only() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 std::int64_t Connection::last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
 
@@ -140,9 +174,10 @@ void Transaction::commit() {
   done_ = true;
 }
 
-Database::Database(std::filesystem::path file, std::size_t connections) : file_(std::move(file)) {
+Database::Database(std::filesystem::path file, std::size_t connections, std::chrono::milliseconds busy_timeout)
+    : file_(std::move(file)) {
   for (std::size_t i = 0; i < std::max<std::size_t>(1, connections); ++i)
-    idle_.push_back(std::make_unique<Connection>(file_));
+    idle_.push_back(std::make_unique<Connection>(file_, busy_timeout));
 }
 
 Database::Lease Database::acquire() {

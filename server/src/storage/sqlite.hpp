@@ -22,8 +22,25 @@ namespace vexa::server::storage {
 // "already taken" are values of the repositories; this is the unexpected kind, answered with 500.
 class StorageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // What went wrong, as far as it changes what a caller can do about it.
+  enum class Kind {
+    busy,       // another writer held the database past the busy time-out: try again
+    no_space,   // the disk (or the file size limit) is full, or a write to it failed
+    read_only,  // the file or its folder cannot be written
+    corrupt,    // the file is damaged or is not a database
+    other,
+  };
+
+  explicit StorageError(const std::string& what, Kind kind = Kind::other)
+      : std::runtime_error(what), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
+
+// The kind of an SQLite result code.
+StorageError::Kind fault_kind(int sqlite_code);
 
 using Blob = std::vector<std::uint8_t>;
 
@@ -70,7 +87,9 @@ class Statement {
 // One open database connection with its statement cache. Not shared between threads at the same time.
 class Connection {
  public:
-  explicit Connection(const std::filesystem::path& file);
+  // `busy_timeout`: how long a statement waits for another connection's write lock before failing busy.
+  explicit Connection(const std::filesystem::path& file,
+                      std::chrono::milliseconds busy_timeout = std::chrono::milliseconds(5000));
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -79,6 +98,10 @@ class Connection {
   Statement prepare(std::string_view sql);
   // Runs one or more statements without results (schema changes, pragmas).
   void execute(const std::string& sql);
+  // Reads the whole file for damage (PRAGMA quick_check); the first problem found, if any.
+  std::optional<std::string> damage();
+  // The file could only be opened for reading (its permissions, or a read-only file system).
+  bool read_only() const;
   std::int64_t last_insert_id() const;
 
  private:
@@ -106,7 +129,8 @@ class Transaction {
 class Database {
  public:
   // Opens (creating when needed) the file with WAL, foreign keys and a busy timeout.
-  Database(std::filesystem::path file, std::size_t connections);
+  Database(std::filesystem::path file, std::size_t connections,
+           std::chrono::milliseconds busy_timeout = std::chrono::milliseconds(5000));
 
   class Lease {
    public:

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "util/url.hpp"
+#include "web/csp.hpp"
 #include "vexa/common/mime.hpp"
 
 namespace vexa::server::web {
@@ -93,6 +94,10 @@ http::Response StaticSite::refuse(const http::Request&, int status) const {
       return http::text_response(413, "Request body too large\n");
     case 431:
       return http::text_response(431, "Request headers too large\n");
+    case 429:
+      return http::text_response(429, "Too many open connections from your address\n");
+    case 503:
+      return http::text_response(503, "Too many open connections; try again shortly\n");
     default:
       return http::text_response(status, "Server error\n");
   }
@@ -112,7 +117,13 @@ http::Response StaticSite::handle(http::Request& request) {
 
   http::Response r;
   r.status = 200;
-  r.headers.set("Content-Type", std::string(common::mime_type(where.file.filename().string())));
+  std::string type(common::mime_type(where.file.filename().string()));
+  if (type.starts_with("text/html")) {
+    r.headers.set("Content-Security-Policy", content_security_policy(connect_sources_, *content));
+    r.headers.set("X-Frame-Options", "DENY");
+    r.headers.set("Referrer-Policy", "no-referrer");
+  }
+  r.headers.set("Content-Type", std::move(type));
   r.headers.set("X-Content-Type-Options", "nosniff");
   // Bundled assets carry a content hash in their names; everything else must be revalidated.
   bool hashed_asset = request.path.starts_with("/assets/") && where.kind == Resolution::Kind::file;

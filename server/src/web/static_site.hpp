@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "http/server.hpp"
 
@@ -23,9 +25,13 @@ struct Resolution {
 Resolution resolve(const std::filesystem::path& root, std::string_view raw_path);
 
 // Serves the web build: GET and HEAD of files under the root, index.html for app routes.
+// HTML files carry the web build's content security policy.
 class StaticSite final : public http::Service {
  public:
   explicit StaticSite(std::filesystem::path root);
+
+  // Origins the pages may connect to besides the site itself (the API). Set before serving starts.
+  void allow_connections_to(std::vector<std::string> origins) { connect_sources_ = std::move(origins); }
 
   std::size_t body_limit(const http::Request& head) const override;
   http::Response handle(http::Request& request) override;
@@ -33,6 +39,7 @@ class StaticSite final : public http::Service {
 
  private:
   std::filesystem::path root_;
+  std::vector<std::string> connect_sources_;
 };
 
 }  // namespace vexa::server::web

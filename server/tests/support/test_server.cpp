@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +70,18 @@ TestServer::TestServer(ServerOptions options) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    if (options.file_size_limit) {
+      // A write past the limit then fails with EFBIG, as on a full disk, instead of killing the process.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{*options.file_size_limit, *options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.respect_file_permissions && geteuid() == 0) {
+      // Dropped from the bounding set, so the program started next never gets them back.
+      prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+      prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+      prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0);
+    }
     dup2(out[1], STDOUT_FILENO);
     int err = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err >= 0) dup2(err, STDERR_FILENO);

@@ -21,6 +21,11 @@ struct ServerOptions {
   std::vector<std::string> extra_args = {};
   std::vector<std::pair<std::string, std::string>> env = {};
   bool dev = false;
+  // Largest file the server may write (RLIMIT_FSIZE): a disk that fills up, without a real disk.
+  std::optional<std::size_t> file_size_limit = {};
+  // Runs the server without the superuser's right to ignore file permissions, so a read-only folder
+  // is read-only even when the tests run as root.
+  bool respect_file_permissions = false;
 };
 
 // The real vexa-server binary on ephemeral ports, as a child process.

@@ -85,6 +85,14 @@ TEST(Config, RefusesBadInputWithAMessage) {
       {{"--read-timeout", "0"}, {}, "--read-timeout"},
       {{"--clock", "sometimes"}, {}, "--clock"},
       {{}, {{"VEXA_CLOCK", "fixed:yesterday"}}, "VEXA_CLOCK"},
+      {{"--auth-rate-limit", "0"}, {}, "--auth-rate-limit"},
+      {{"--max-streams-per-address", "-3"}, {}, "--max-streams-per-address"},
+      {{"--max-connections", "lots"}, {}, "--max-connections"},
+      {{"--db-busy-timeout", "0"}, {}, "--db-busy-timeout"},
+      // Development routes sign anyone in: never on an address others can reach.
+      {{"--dev", "--host", "0.0.0.0"}, {}, "loopback"},
+      {{"--host", "192.168.1.5"}, {{"VEXA_DEV", "1"}}, "loopback"},
+      {{"--dev", "--host", "127.0.0.1.evil.example"}, {}, "loopback"},
   };
   for (const auto& c : cases) {
     auto result = parse(c.args, env_of(c.env));
@@ -92,6 +100,21 @@ TEST(Config, RefusesBadInputWithAMessage) {
     ASSERT_NE(invalid, nullptr) << c.expected;
     EXPECT_NE(invalid->message.find(c.expected), std::string::npos) << invalid->message;
   }
+}
+
+TEST(Config, LimitsAndDevelopmentOnLoopback) {
+  Config c = parse_ok({"--auth-rate-limit", "7", "--max-connections", "9", "--max-connections-per-address", "3",
+                       "--max-streams", "5", "--max-streams-per-address", "2", "--db-busy-timeout", "250"});
+  EXPECT_EQ(c.auth_rate_limit, 7u);
+  EXPECT_EQ(c.max_connections, 9u);
+  EXPECT_EQ(c.max_connections_per_address, 3u);
+  EXPECT_EQ(c.max_streams, 5u);
+  EXPECT_EQ(c.max_streams_per_address, 2u);
+  EXPECT_EQ(c.db_busy_timeout, std::chrono::milliseconds(250));
+  for (std::string host : {"127.0.0.1", "127.3.2.1", "::1", "localhost"})
+    EXPECT_TRUE(parse_ok({"--dev", "--host", host}).dev) << host;
+  for (std::string host : {"0.0.0.0", "::", "10.0.0.1", "127.0.0", "127.0.0.256", "example.com"})
+    EXPECT_FALSE(is_loopback(host)) << host;
 }
 
 TEST(Config, HelpAndVersion) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/temp_dir.hpp"
+#include "web/csp.hpp"
 
 namespace vexa::server::web {
 namespace {
@@ -84,6 +85,21 @@ TEST_F(StaticSiteTest, AnswersWithTypeAndCachingRules) {
   EXPECT_EQ(site.handle(post).status, 405);
 }
 
+TEST(WebPolicy, InlineScriptsAreHashedAndNothingElseIsAllowed) {
+  std::string html =
+      "<html><head><SCRIPT>window.a=1</SCRIPT><script type=\"module\" src=\"/assets/x.js\"></script>"
+      "<script data-src=\"no\">b()</script></head></html>";
+  auto hashes = inline_script_hashes(html);
+  ASSERT_EQ(hashes.size(), 2u);
+  // echo -n 'window.a=1' | openssl dgst -sha256 -binary | base64
+  EXPECT_EQ(hashes[0], "'sha256-WpNQcWxgTJamkluTtRGYllok20MyGquJpWh9YXWGA4E='");
+  std::string policy = content_security_policy({"http://127.0.0.1:3001"}, html);
+  EXPECT_NE(policy.find("script-src 'self' " + hashes[0] + " " + hashes[1] + ";"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("connect-src 'self' http://127.0.0.1:3001;"), std::string::npos);
+  for (std::string part : {"frame-ancestors 'none'", "base-uri 'none'", "form-action 'none'", "object-src 'none'"})
+    EXPECT_NE(policy.find(part), std::string::npos) << part;
+  EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace vexa::server::web
