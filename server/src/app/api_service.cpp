@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "http/json.hpp"
+#include "http/query.hpp"
 #include "log/log.hpp"
 #include "storage/fault_answers.hpp"
 
@@ -66,6 +67,8 @@ http::Response ApiService::dispatch(http::Request& request) {
   request.params = std::move(match.params);
   try {
     return (*match.handler)(request);
+  } catch (http::RefusedParameter& refused) {
+    return std::move(refused.response);
   } catch (const storage::StorageError& e) {
     // The server keeps serving: reads may still work, and the fault may pass (a busy lock, freed space).
     log::write(std::string("storage fault on ") + request.method + " " + request.path + ": " + e.what());

@@ -1,5 +1,6 @@
 #include "http/query.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "http/json.hpp"
@@ -44,6 +45,30 @@ std::optional<double> QueryReader::decimal(std::string_view name, double min, do
     std::string p(name), lo = number_text(min), hi = number_text(max);
     problem_ = Problem{"The parameter \"" + p + "\" must be a number from " + lo + " to " + hi,
                        "El parámetro \"" + p + "\" debe ser un número entre " + lo + " y " + hi};
+  }
+  return std::nullopt;
+}
+
+std::int64_t QueryReader::bounded_integer(std::string_view name, std::int64_t fallback, std::int64_t min,
+                                          std::int64_t max) {
+  auto value = text(name);
+  if (!value) return fallback;
+  if (auto n = util::parse_integer(*value)) return std::clamp(*n, min, max);
+  if (!problem_) {
+    std::string p(name);
+    problem_ = Problem{"The parameter \"" + p + "\" must be a whole number",
+                       "El parámetro \"" + p + "\" debe ser un número entero"};
+  }
+  return fallback;
+}
+
+std::optional<double> QueryReader::bounded_decimal(std::string_view name, double min, double max) {
+  auto value = text(name);
+  if (!value) return std::nullopt;
+  if (auto n = util::parse_decimal(*value)) return std::clamp(*n, min, max);
+  if (!problem_) {
+    std::string p(name);
+    problem_ = Problem{"The parameter \"" + p + "\" must be a number", "El parámetro \"" + p + "\" debe ser un número"};
   }
   return std::nullopt;
 }

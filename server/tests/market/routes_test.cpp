@@ -8,6 +8,7 @@
 #include <set>
 
 #include "api/route_table.hpp"
+#include "http/query.hpp"
 #include "http/router.hpp"
 #include "market/data/outlook.hpp"
 
@@ -47,7 +48,12 @@ class Market {
     auto match = router_.match("GET", request.path);
     if (!match.handler) return {404, nullptr, ""};
     request.params = match.params;
-    http::Response response = (*match.handler)(request);
+    http::Response response;
+    try {
+      response = (*match.handler)(request);
+    } catch (http::RefusedParameter& refused) {
+      response = std::move(refused.response);  // as the service answers it
+    }
     Json body = Json::parse(response.body, nullptr, false);
     return {response.status, body.is_discarded() ? Json(nullptr) : body, response.body};
   }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include <boost/asio.hpp>
@@ -62,7 +63,8 @@ TEST(BadInput, EveryBodyRouteRefusesDeepNestingAndMalformedJson) {
   const std::string deep_array = std::string(300'000, '[') + std::string(300'000, ']');
   std::string deep_object;
   for (int i = 0; i < 100; ++i) deep_object += "{\"a\":";
-  deep_object += "1" + std::string(100, '}');
+  deep_object += "1";
+  deep_object.append(100, '}');
   struct Case {
     std::string name;
     std::string body;
@@ -186,8 +188,9 @@ TEST(BadInput, EveryNumberAndTimeParameterRefusesWhatItCannotUse) {
           ++refused;
           EXPECT_TRUE(r.json()["message"].is_string()) << target;
         }
-        if (r.status == 200 && r.header("Content-Type") == "application/json")
+        if (r.status == 200 && r.header("Content-Type") == "application/json") {
           EXPECT_LT(r.body.size(), 8u * 1024 * 1024) << target;
+        }
       }
     }
   }
@@ -224,8 +227,9 @@ TEST(RateLimits, EachSignInKindIsLimitedPerAddressWithRetryAfter) {
       {"guest", [&](int) { return client.post_json("/auth/guest", json::object()); }},
       {"register",
        [&](int i) {
-         return client.post_json("/auth/register",
-                                 {{"email", "r" + std::to_string(i) + "@example.com"}, {"password", "long enough"}});
+         std::ostringstream email;
+         email << "r" << i << "@example.com";
+         return client.post_json("/auth/register", {{"email", email.str()}, {"password", "long enough"}});
        }},
       {"login",
        [&](int) { return client.post_json("/auth/login", {{"email", "r0@example.com"}, {"password", "long enough"}}); }},
@@ -260,9 +264,9 @@ TEST(RateLimits, AFloodOfPasswordHashingLeavesTheRestAnswering) {
   for (int t = 0; t < 24; ++t) {
     flood.emplace_back([&, t] {
       for (int i = 0; flooding; ++i) {
-        auto r = client.post_json("/auth/register", {{"email", "f" + std::to_string(t) + "-" + std::to_string(i) +
-                                                                   "@example.com"},
-                                                     {"password", "flood password"}});
+        std::ostringstream email;
+        email << "f" << t << "-" << i << "@example.com";
+        auto r = client.post_json("/auth/register", {{"email", email.str()}, {"password", "flood password"}});
         if (r.status == 200) {
           ++hashed;
         } else if (r.status == 503 && r.header("Retry-After") && r.json()["code"] == "busy") {
@@ -406,10 +410,10 @@ TEST(WebBuild, PagesCarryTheContentSecurityPolicy) {
     auto page = site.get(path);
     ASSERT_EQ(page.status, 200) << path;
     std::string csp = page.header("Content-Security-Policy").value_or("");
-    for (std::string part : {"default-src 'self'", "frame-ancestors 'none'", "base-uri 'none'", "form-action 'none'",
-                             "object-src 'none'", "http://127.0.0.1:" + std::to_string(server.port()),
-                             // sha256 of "window.x=1"
-                             "'sha256-"})
+    const std::string parts[] = {"default-src 'self'", "frame-ancestors 'none'", "base-uri 'none'",
+                                 "form-action 'none'", "object-src 'none'",
+                                 "http://127.0.0.1:" + std::to_string(server.port()), "'sha256-"};
+    for (const auto& part : parts)
       EXPECT_NE(csp.find(part), std::string::npos) << path << ": " << part << " in " << csp;
     EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos);
     EXPECT_EQ(page.header("X-Frame-Options"), "DENY");

@@ -41,7 +41,7 @@ TEST(Config, XdgDataHomeDecidesTheDefaultDataDir) {
 }
 
 TEST(Config, EnvironmentSetsEverySettingAndFlagsWin) {
-  std::map<std::string, std::string> env = {{"VEXA_HOST", "0.0.0.0"},
+  std::map<std::string, std::string> env = {{"VEXA_HOST", "127.0.0.5"},
                                             {"VEXA_PORT", "4000"},
                                             {"VEXA_DATA_DIR", "/data"},
                                             {"VEXA_WEB_ROOT", "/web"},
@@ -49,7 +49,7 @@ TEST(Config, EnvironmentSetsEverySettingAndFlagsWin) {
                                             {"VEXA_DEV", "1"},
                                             {"VEXA_ALLOWED_ORIGINS", "a://b, http://c:1"}};
   Config from_env = parse_ok({}, env);
-  EXPECT_EQ(from_env.host, "0.0.0.0");
+  EXPECT_EQ(from_env.host, "127.0.0.5");
   EXPECT_EQ(from_env.port, 4000);
   EXPECT_EQ(from_env.data_dir, "/data");
   EXPECT_EQ(from_env.web_root, std::filesystem::path("/web"));

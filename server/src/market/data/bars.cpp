@@ -1,6 +1,6 @@
 #include "market/data/bars.hpp"
 
-#include <charconv>
+#include "util/checked.hpp"
 
 #include "market/data/format.hpp"
 
@@ -51,14 +51,8 @@ util::Result<Window> range_window(MarketService& market, const Instrument& in, s
 
 namespace {
 
-std::optional<Seconds> parse_moment(std::string_view text) {
-  if (auto t = parse_instant(text)) return t;
-  // Epoch seconds (or milliseconds).
-  std::int64_t n = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-  return n > 100'000'000'000 ? n / 1000 : n;
-}
+// The shared checked reading: inside the calendar window, so no span computed from it can overflow.
+std::optional<Seconds> parse_moment(std::string_view text) { return util::parse_time(text); }
 
 }  // namespace
 

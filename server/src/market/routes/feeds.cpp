@@ -164,11 +164,11 @@ void add_movers_routes(api::RouteTable& routes, MarketService& market) {
     std::string direction = to_lower(query(request, "direction"));
     if (!direction.empty() && direction != "up" && direction != "down")
       return bad_request(request, "direction must be up or down", "direction debe ser up o down");
-    double min_pct = std::max(0.0, number(request, "minPctChange").value_or(2.0));
+    double min_pct = decimal(request, "minPctChange", 0.0, 1e6).value_or(2.0);
     return ok(movers::premarket(market, widget_filter(request), direction != "down", min_pct, market.now()));
   });
   routes.add(api::Access::signed_in, "GET", "/movers/unusual-volume", [&market](http::Request& request) {
-    double multiplier = std::clamp(number(request, "multiplier").value_or(3.0), 1.0, 50.0);
+    double multiplier = decimal(request, "multiplier", 1.0, 50.0).value_or(3.0);
     return ok(movers::unusual_volume(market, widget_filter(request), multiplier, market.now()));
   });
   routes.add(api::Access::signed_in, "GET", "/movers/52w-extremes", [&market](http::Request& request) {

@@ -70,8 +70,8 @@ void add_news_routes(api::RouteTable& routes, MarketService& market) {
     for (const auto& s : list(query(request, "symbols")))
       if (const Instrument* in = lookup(market, s, std::nullopt)) f.symbols.push_back(in->symbol);
     if (!query(request, "symbols").empty() && f.symbols.empty()) return ok(Json{{"news", Json::array()}});
-    f.sentiment_min = number(request, "sentimentMin");
-    f.sentiment_max = number(request, "sentimentMax");
+    f.sentiment_min = decimal(request, "sentimentMin", -1.0, 1.0);
+    f.sentiment_max = decimal(request, "sentimentMax", -1.0, 1.0);
     for (const auto& t : list(query(request, "sourceTier"))) {
       if (t != "1" && t != "2" && t != "3")
         return bad_request(request, "sourceTier takes 1, 2 and 3", "sourceTier admite 1, 2 y 3");

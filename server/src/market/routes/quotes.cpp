@@ -131,6 +131,7 @@ void add_quote_routes(api::RouteTable& routes, MarketService& market) {
     if (!resolution)
       return bad_request(request, "timeframe must be 1Min, 5Min, 15Min, 1Hour or 1Day",
                          "timeframe debe ser 1Min, 5Min, 15Min, 1Hour o 1Day");
+    check_times(request, {"start", "end"});
     std::string range = query(request, "range");
     auto window = !range.empty() || query(request, "start").empty()
                       ? bars::range_window(market, *in, range.empty() ? "1M" : range, market.now())
@@ -146,6 +147,7 @@ void add_quote_routes(api::RouteTable& routes, MarketService& market) {
     if (!resolution)
       return bad_request(request, "timeframe must be 1Min, 5Min, 15Min, 1Hour or 1Day",
                          "timeframe debe ser 1Min, 5Min, 15Min, 1Hour o 1Day");
+    check_times(request, {"start", "end"});
     auto window = bars::date_window(query(request, "start"), query(request, "end"), market.now());
     return bars_answer(request, market, *in, *resolution, window, false, "symbol", symbol);
   });
@@ -159,6 +161,7 @@ void add_quote_routes(api::RouteTable& routes, MarketService& market) {
       if (!resolution)
         return bad_request(request, "interval must be minute, hourly or daily",
                            "interval debe ser minute, hourly o daily");
+      check_times(request, {"start_date", "end_date"});
       auto window = bars::date_window(query(request, "start_date"), query(request, "end_date"), market.now());
       return bars_answer(request, market, *in, *resolution, window, true, key, symbol);
     };

@@ -1,6 +1,6 @@
 #include "market/routes/support.hpp"
 
-#include <charconv>
+#include "http/query.hpp"
 
 namespace vexa::server::market::routes {
 
@@ -32,24 +32,24 @@ std::string query(const http::Request& request, std::string_view name) {
   return request.query_param(name).value_or(std::string{});
 }
 
-std::optional<double> number(const http::Request& request, std::string_view name) {
-  std::string text = query(request, name);
-  if (text.empty()) return std::nullopt;
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
-  return v;
+long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high) {
+  http::QueryReader reader(request);
+  long value = static_cast<long>(reader.bounded_integer(name, fallback, low, high));
+  reader.require_ok();
+  return value;
 }
 
-long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high) {
-  std::string text = query(request, name);
-  long value = fallback;
-  if (!text.empty()) {
-    double parsed = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec == std::errc{} && ptr == text.data() + text.size()) value = static_cast<long>(parsed);
-  }
-  return std::clamp(value, low, high);
+std::optional<double> decimal(const http::Request& request, std::string_view name, double low, double high) {
+  http::QueryReader reader(request);
+  auto value = reader.bounded_decimal(name, low, high);
+  reader.require_ok();
+  return value;
+}
+
+void check_times(const http::Request& request, std::initializer_list<std::string_view> names) {
+  http::QueryReader reader(request);
+  for (auto name : names) reader.time(name);
+  reader.require_ok();
 }
 
 std::vector<std::string> list(std::string_view text) {

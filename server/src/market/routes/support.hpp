@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +27,15 @@ http::Response missing(const http::Request& request, std::string_view parameter)
 const Instrument* lookup(MarketService& market, std::string_view text, std::optional<AssetClass> asset_class);
 
 std::string query(const http::Request& request, std::string_view name);
-// A number; nothing when absent or unreadable.
-std::optional<double> number(const http::Request& request, std::string_view name);
-// A whole number in [low, high]; `fallback` when absent or unreadable.
+// Numbers and times go through the shared checked parsers (http::QueryReader). A value that is present but
+// not a number in range, or not a time in the calendar window, throws http::RefusedParameter: the caller
+// hears 400 naming the parameter.
+// A whole number brought into [low, high]; `fallback` when absent.
 long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high);
+// A finite number brought into [low, high]; nothing when absent.
+std::optional<double> decimal(const http::Request& request, std::string_view name, double low, double high);
+// Checks that each of these parameters, when present, is a time inside the calendar window.
+void check_times(const http::Request& request, std::initializer_list<std::string_view> names);
 // Comma-separated values, trimmed, empty ones dropped.
 std::vector<std::string> list(std::string_view text);
 
