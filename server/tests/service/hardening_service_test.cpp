@@ -6,12 +6,13 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <boost/asio.hpp>
 #include <fstream>
 #include <future>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
-
-#include <boost/asio.hpp>
 
 #include "support/api.hpp"
 #include "support/stream_reader.hpp"
@@ -30,34 +31,61 @@ void expect_still_answering(const HttpClient& client) {
   EXPECT_EQ(health.status, 200) << health.body;
 }
 
-// Every route that reads a JSON body, with what it needs to get that far (a bearer where one is required).
-struct BodyRoute {
-  std::string path;
-  bool needs_bearer = false;
+// The routes the server lists, as (method, path pattern), read from the running server itself.
+std::set<std::pair<std::string, std::string>> listed_routes(const HttpClient& client) {
+  auto listed = client.get("/dev/routes").json();
+  EXPECT_TRUE(listed.is_array());
+  std::set<std::pair<std::string, std::string>> routes;
+  for (const auto& r : listed) routes.emplace(r["method"].get<std::string>(), r["path"].get<std::string>());
+  return routes;
+}
+
+// A path pattern with its parameters filled by values the routes know, so a request gets as far as its input.
+std::string concrete(const std::string& pattern) {
+  const bool crypto = pattern.starts_with("/crypto/");
+  const std::pair<std::string, std::string> values[] = {
+      {"{symbol}", crypto ? "BTC-USD" : "AAPL"},
+      {"{provider}", "google"},
+      {"{group}", "market"},
+      {"{id}", "welcome"},
+      {"{version}", "1.0.0"},
+      {"{file}", "package.tar.gz"},
+  };
+  std::string path = pattern;
+  for (const auto& [name, value] : values) {
+    for (auto at = path.find(name); at != std::string::npos; at = path.find(name))
+      path.replace(at, name.size(), value);
+  }
+  return path;
+}
+
+// Every route that reads a JSON body.
+const std::set<std::string> body_routes = {
+    "/auth/register",
+    "/auth/login",
+    "/auth/upgrade-guest",
+    "/auth/refresh",
+    "/auth/logout",
+    "/auth/forgot-password",
+    "/auth/reset-password",
+    "/auth/apple",
+    "/auth/google/poll-session",
+    "/auth/google/poll",
+    "/auth/apple/poll-session",
+    "/auth/apple/poll",
+    "/analytics/event",
+    "/analytics/firebase-instance-id",
+    "/attribution/claim",
 };
 
-const BodyRoute body_routes[] = {
-    {"/auth/register"},
-    {"/auth/login"},
-    {"/auth/upgrade-guest", true},
-    {"/auth/refresh"},
-    {"/auth/logout", true},
-    {"/auth/forgot-password"},
-    {"/auth/reset-password"},
-    {"/auth/apple"},
-    {"/auth/google/poll-session"},
-    {"/auth/google/poll"},
-    {"/auth/apple/poll-session"},
-    {"/auth/apple/poll"},
-    {"/analytics/event", true},
-    {"/analytics/firebase-instance-id", true},
-    {"/attribution/claim", true},
-};
-
-TEST(BadInput, EveryBodyRouteRefusesDeepNestingAndMalformedJson) {
-  TestServer server({.extra_args = {"--auth-rate-limit", "100000"}});
+// Every route the server lists gets every bad body; the ones that read a body refuse each with a clear 400,
+// the others ignore it; none fails, and the server answers afterwards.
+TEST(BadInput, EveryRouteRefusesDeepNestingAndMalformedJson) {
+  TestServer server({.extra_args = {"--auth-rate-limit", "100000"}, .dev = true});
   auto client = server.client();
-  std::string bearer_token = new_guest(client)["accessToken"];
+  auto routes = listed_routes(client);
+  for (const auto& path : body_routes)
+    EXPECT_TRUE(routes.contains({"POST", path})) << path << " is not listed";
 
   // A few hundred thousand levels, far under the body limit: once enough to overflow a recursive parser.
   const std::string deep_array = std::string(300'000, '[') + std::string(300'000, ']');
@@ -68,7 +96,7 @@ TEST(BadInput, EveryBodyRouteRefusesDeepNestingAndMalformedJson) {
   struct Case {
     std::string name;
     std::string body;
-    std::string code;
+    std::string code;  // what a route that reads its body answers; empty: any answer but a fault
   };
   const Case cases[] = {
       {"deep arrays", deep_array, "json_too_deep"},
@@ -79,19 +107,27 @@ TEST(BadInput, EveryBodyRouteRefusesDeepNestingAndMalformedJson) {
       {"an array", "[1,2]", "invalid_json"},
       {"NaN literal", "{\"email\": NaN}", "invalid_json"},
       {"Infinity literal", "{\"limit\": Infinity}", "invalid_json"},
+      {"number overflow", "{\"limit\": 1e400, \"count\": -1e400}", ""},
+      {"int64 edges", "{\"limit\": -9223372036854775808, \"count\": 18446744073709551616, \"days\": -1}", ""},
   };
-  for (const auto& route : body_routes) {
+  for (const auto& [method, path] : routes) {
+    if (method == "GET") continue;
+    // A guest of its own for each route: logging out or deleting the account must not spoil the next one.
     HeaderList headers = json_type();
-    if (route.needs_bearer) headers.emplace_back("Authorization", "Bearer " + bearer_token);
+    headers.emplace_back("Authorization", "Bearer " + new_guest(client)["accessToken"].get<std::string>());
+    const bool reads_body = body_routes.contains(path);
     for (const auto& c : cases) {
-      auto r = client.request("POST", route.path, headers, c.body);
-      EXPECT_EQ(r.status, 400) << route.path << " / " << c.name << ": " << r.body;
-      EXPECT_EQ(r.json()["code"], c.code) << route.path << " / " << c.name;
-      EXPECT_TRUE(r.json()["message"].is_string());
+      auto r = client.request(method, concrete(path), headers, c.body);
+      EXPECT_TRUE(r.status >= 200 && r.status < 500)
+          << method << " " << path << " / " << c.name << ": " << r.status;
+      if (!reads_body || c.code.empty()) continue;
+      EXPECT_EQ(r.status, 400) << path << " / " << c.name << ": " << r.body.substr(0, 200);
+      EXPECT_EQ(r.json()["code"], c.code) << path << " / " << c.name;
+      EXPECT_TRUE(r.json()["message"].is_string()) << path << " / " << c.name;
     }
   }
-  auto spanish = client.request("POST", "/auth/login", {{"Content-Type", "application/json"}, {"Accept-Language", "es"}},
-                                deep_array);
+  auto spanish = client.request(
+      "POST", "/auth/login", {{"Content-Type", "application/json"}, {"Accept-Language", "es"}}, deep_array);
   EXPECT_EQ(spanish.json()["message"], "El cuerpo JSON está anidado demasiado (64 niveles como máximo)");
   expect_still_answering(client);
   // Sixty-four levels are fine: the body is read, and refused only for what it says.
@@ -117,84 +153,110 @@ TEST(BadInput, BodyFieldsOfTheWrongKindAreNamed) {
   }
 }
 
-// Values no number or time parameter may take.
-const std::string bad_values[] = {
-    "NaN", "nan", "inf", "-Infinity", "1e400", "-1e400", "9223372036854775808", "-9223372036854775809",
-    "99999999999999999999999", "-1", "-9223372036854775808", "0x10", "1.5.5", "12abc", "%00", "9999-99-99",
-    "0001-01-01", "9999-12-31", "-62135596800", "253402300800000", "2026-02-30", "2026-12-15T25:00",
-};
 // The names that routes read numbers and times from.
-const std::string number_and_time_names[] = {
-    "limit",        "top",          "days",  "years", "sinceHours", "minPctChange", "multiplier", "sentimentMin",
-    "sentimentMax", "start",        "end",   "start_date", "end_date", "count",     "interval_ms", "ms"};
-
-// One of every GET route that reads its query, with a working target to add parameters to.
-const std::string query_routes[] = {
-    "/stocks/bars?symbol=AAPL&timeframe=1Day",
-    "/stocks/bars?symbol=AAPL&timeframe=1Min",
-    "/crypto/bars?symbol=BTC-USD&timeframe=1Hour",
-    "/commodities/timeseries?symbol=GC",
-    "/forex/timeseries?symbol=EURUSD",
-    "/news?symbol=AAPL",
-    "/news/feed?",
-    "/news/sentiment-timeline?symbol=AAPL",
-    "/movers/stocks?",
-    "/movers/crypto?",
-    "/movers/forex?",
-    "/movers/premarket?",
-    "/movers/unusual-volume?",
-    "/movers/52w-extremes?",
-    "/dashboard/economic-calendar?",
-    "/dashboard/dividends?",
-    "/dashboard/ipos?",
-    "/dashboard/prices?symbols=AAPL",
-    "/assets/search?q=app",
-    "/finra/short-volume?symbol=AAPL",
-    "/insider/aggregated?symbol=AAPL",
-    "/insider/by-name?name=cook",
-    "/uw/market-flow?",
-    "/uw/market-darkpool?",
-    "/uw/oi-change?",
-    "/stocks/AAPL/earnings?",
-    "/stocks/AAPL/filings?",
-    "/stocks/AAPL/ratings?",
-    "/stocks/AAPL/politician-trades?",
-    "/crypto/BTC-USD/trades?",
-    "/crypto/BTC-USD/orderbook?",
-    "/commodities/seasonality?symbol=GC",
-    "/heatmap/sector?",
-    "/dev/events?",
-    "/dev/sleep?",
+const std::string number_and_time_names[] = {"limit",        "top",          "days",        "years",
+                                             "sinceHours",   "minPctChange", "multiplier",  "sentimentMin",
+                                             "sentimentMax", "start",        "end",         "start_date",
+                                             "end_date",     "count",        "interval_ms", "ms"};
+// Values no number or time parameter can use: always refused.
+const std::string unreadable_values[] = {
+    "NaN",
+    "nan",
+    "inf",
+    "-Infinity",
+    "1e400",
+    "-1e400",
+    "9223372036854775808",
+    "-9223372036854775809",
+    "99999999999999999999999",
+    "0x10",
+    "1.5.5",
+    "12abc",
+    "%00",
+    "9999-99-99",
+    "0001-01-01",
+    "9999-12-31",
+    "2026-02-30",
+    "2026-12-15T25:00",
+};
+// Readable, but at the edges: refused or brought to the route's bounds, never a fault or an endless answer.
+const std::string extreme_values[] = {
+    "-1", "-9223372036854775808", "9223372036854775807", "-62135596800", "253402300800000",
 };
 
-TEST(BadInput, EveryNumberAndTimeParameterRefusesWhatItCannotUse) {
-  TestServer server({.dev = true});
+// Every GET route that reads a number or a time from its query, with what else it needs to get that far.
+const std::map<std::string, std::string> query_routes = {
+    {"/stocks/bars", "symbol=AAPL&timeframe=1Day"},
+    {"/crypto/bars", "symbol=BTC-USD&timeframe=1Hour"},
+    {"/commodities/timeseries", "symbol=GC"},
+    {"/forex/timeseries", "symbol=EURUSD"},
+    {"/news", "symbol=AAPL"},
+    {"/news/feed", ""},
+    {"/news/sentiment-timeline", "symbol=AAPL"},
+    {"/movers/stocks", ""},
+    {"/movers/crypto", ""},
+    {"/movers/forex", ""},
+    {"/movers/premarket", ""},
+    {"/movers/unusual-volume", ""},
+    {"/movers/52w-extremes", ""},
+    {"/dashboard/economic-calendar", ""},
+    {"/dashboard/dividends", ""},
+    {"/dashboard/ipos", ""},
+    {"/assets/search", "q=app"},
+    {"/insider/aggregated", "symbol=AAPL"},
+    {"/insider/by-name", "name=cook"},
+    {"/uw/market-flow", ""},
+    {"/uw/market-darkpool", ""},
+    {"/uw/oi-change", ""},
+    {"/stocks/{symbol}/earnings", ""},
+    {"/stocks/{symbol}/filings", ""},
+    {"/stocks/{symbol}/ratings", ""},
+    {"/stocks/{symbol}/politician-trades", ""},
+    {"/crypto/{symbol}/trades", ""},
+    {"/heatmap/crypto", ""},
+    {"/dev/events", ""},
+    {"/dev/sleep", ""},
+};
+
+// Every GET route the server lists gets every bad value in every number and time name at once. The routes
+// that read one refuse the unreadable values with a clear 400 in both languages; no route fails or runs away,
+// and the server answers afterwards.
+TEST(BadInput, EveryRouteRefusesNumbersAndTimesItCannotUse) {
+  TestServer server({.extra_args = {"--auth-rate-limit", "100000"}, .dev = true});
   auto client = server.client();
+  auto routes = listed_routes(client);
+  for (const auto& [path, needs] : query_routes)
+    EXPECT_TRUE(routes.contains({"GET", path})) << path << " is not listed";
   HeaderList auth = bearer(new_guest(client)["accessToken"]);
-  int refused = 0;
-  for (const auto& route : query_routes) {
-    for (const auto& value : bad_values) {
-      // Every name at once: a route that reads any of them must refuse.
-      std::string target = route;
+  std::vector<std::pair<std::string, bool>> values;
+  for (const auto& v : unreadable_values) values.emplace_back(v, true);
+  for (const auto& v : extreme_values) values.emplace_back(v, false);
+
+  for (const auto& [method, path] : routes) {
+    if (method != "GET") continue;
+    auto known = query_routes.find(path);
+    const bool reads_query = known != query_routes.end();
+    for (const auto& [value, must_refuse] : values) {
+      // Routes that read no number or time get a sample only: what matters there is that nothing breaks.
+      if (!reads_query && value != "NaN" && value != "9223372036854775807") continue;
+      std::string target = concrete(path) + "?" + (reads_query ? known->second : "");
       for (const auto& name : number_and_time_names)
         target += (target.back() == '?' ? "" : "&") + name + "=" + value;
-      {
-        auto r = client.get(target, auth);
-        // Either the route does not read that name, or it refuses the value; never a fault, and never a
-        // long wait: the client gives up after a few seconds.
-        EXPECT_TRUE(r.status == 200 || r.status == 204 || r.status == 400 || r.status == 404)
-            << target << " -> " << r.status << " " << r.body.substr(0, 200);
-        if (r.status == 400) {
-          ++refused;
-          EXPECT_TRUE(r.json()["message"].is_string()) << target;
-        }
-        if (r.status == 200 && r.header("Content-Type") == "application/json") {
-          EXPECT_LT(r.body.size(), 8u * 1024 * 1024) << target;
-        }
-      }
+      auto r = client.get(target, auth);
+      EXPECT_TRUE(r.status >= 200 && r.status < 500)
+          << target << " -> " << r.status << " " << r.body.substr(0, 200);
+      if (r.status == 200 && r.header("Content-Type") == "application/json")
+        EXPECT_LT(r.body.size(), 8u * 1024 * 1024) << target;
+      if (!reads_query || !must_refuse) continue;
+      EXPECT_EQ(r.status, 400) << target << ": " << r.body.substr(0, 200);
+      EXPECT_EQ(r.json()["code"], "invalid_parameter") << target;
+      EXPECT_TRUE(r.json()["message"].is_string()) << target;
     }
   }
-  EXPECT_GT(refused, 0);
+  auto es =
+      client.get("/movers/stocks?top=NaN", {{"Authorization", auth[0].second}, {"Accept-Language", "es"}});
+  EXPECT_EQ(es.status, 400);
+  EXPECT_NE(es.json()["message"].get<std::string>().find("parámetro \"top\""), std::string::npos) << es.body;
   expect_still_answering(client);
 }
 
@@ -232,8 +294,13 @@ TEST(RateLimits, EachSignInKindIsLimitedPerAddressWithRetryAfter) {
          return client.post_json("/auth/register", {{"email", email.str()}, {"password", "long enough"}});
        }},
       {"login",
-       [&](int) { return client.post_json("/auth/login", {{"email", "r0@example.com"}, {"password", "long enough"}}); }},
-      {"forgot", [&](int) { return client.post_json("/auth/forgot-password", {{"email", "r0@example.com"}}); }},
+       [&](int) {
+         return client.post_json("/auth/login", {{"email", "r0@example.com"}, {"password", "long enough"}});
+       }},
+      {"forgot",
+       [&](int) {
+         return client.post_json("/auth/forgot-password", {{"email", "r0@example.com"}});
+       }},
       {"upgrade",
        [&](int) {
          return client.post_json("/auth/upgrade-guest", {{"email", "bad"}, {"password", "long enough"}},
@@ -371,7 +438,9 @@ TEST(StreamLimits, AClientThatKeepsSendingDuringAStreamIsDropped) {
   TestServer server({.dev = true});
   asio::io_context io;
   OpenSocket s(io, server.port());
-  asio::write(s.socket, asio::buffer(std::string("GET /dev/events?count=0&interval_ms=1000 HTTP/1.1\r\nHost: x\r\n\r\n")));
+  asio::write(
+      s.socket,
+      asio::buffer(std::string("GET /dev/events?count=0&interval_ms=1000 HTTP/1.1\r\nHost: x\r\n\r\n")));
   std::string junk(16 * 1024, 'x');
   boost::system::error_code ec;
   for (int i = 0; i < 64 && !ec; ++i) asio::write(s.socket, asio::buffer(junk), ec);
@@ -400,8 +469,9 @@ TEST(Refresh, ALostAnswerDoesNotEndTheSession) {
 
 TEST(WebBuild, PagesCarryTheContentSecurityPolicy) {
   TempDir web;
-  std::ofstream(web.path() / "index.html") << "<html><head><script>window.x=1</script>"
-                                              "<script type=\"module\" src=\"/assets/a.js\"></script></head></html>";
+  std::ofstream(web.path() / "index.html")
+      << "<html><head><script>window.x=1</script>"
+         "<script type=\"module\" src=\"/assets/a.js\"></script></head></html>";
   fs::create_directories(web.path() / "assets");
   std::ofstream(web.path() / "assets" / "a.js") << "export{}";
   TestServer server({.web_root = web.path()});
@@ -410,9 +480,13 @@ TEST(WebBuild, PagesCarryTheContentSecurityPolicy) {
     auto page = site.get(path);
     ASSERT_EQ(page.status, 200) << path;
     std::string csp = page.header("Content-Security-Policy").value_or("");
-    const std::string parts[] = {"default-src 'self'", "frame-ancestors 'none'", "base-uri 'none'",
-                                 "form-action 'none'", "object-src 'none'",
-                                 "http://127.0.0.1:" + std::to_string(server.port()), "'sha256-"};
+    const std::string parts[] = {"default-src 'self'",
+                                 "frame-ancestors 'none'",
+                                 "base-uri 'none'",
+                                 "form-action 'none'",
+                                 "object-src 'none'",
+                                 "http://127.0.0.1:" + std::to_string(server.port()),
+                                 "'sha256-"};
     for (const auto& part : parts)
       EXPECT_NE(csp.find(part), std::string::npos) << path << ": " << part << " in " << csp;
     EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos);
@@ -512,7 +586,8 @@ TEST(StorageFaults, AReadOnlyDatabaseServesReadsAndRefusesWritesClearly) {
     expect_still_answering(client);
     EXPECT_NE(server.log().find("cannot be written"), std::string::npos) << server.log();
   }
-  fs::permissions(data / "vexa.db", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  fs::permissions(data / "vexa.db", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
   EXPECT_EQ(count_rows(data, "SELECT * FROM users"), before);
 }
 
