@@ -333,7 +333,7 @@ Awaitable<void> Connection::watch_disconnect() {
   const std::size_t bound = server_->limits.stream_input_bytes;
   for (;;) {
     if (buffer_.size() >= bound) {
-      log_line("event stream dropped: the client sent more than " + std::to_string(bound) + " bytes");
+      log::write("event stream dropped: the client sent more than " + std::to_string(bound) + " bytes");
       co_return;
     }
     std::size_t room = std::min<std::size_t>(1024, bound - buffer_.size());
@@ -543,7 +543,7 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
                      connection->refuse_and_close(
                          with_retry_after(listener.service->refuse(unread, refused), limits.refusal_retry_after)),
                      asio::detached);
-      log_line(listener.name + " refused a connection from " + address + ": " +
+      log::write(listener.name + " refused a connection from " + address + ": " +
                (refused == 429 ? "too many from that address" : "too many open connections"));
       continue;
     }
