@@ -8,6 +8,18 @@
 #include "storage/fault_answers.hpp"
 
 namespace vexa::server::app {
+namespace {
+
+constexpr text::Text too_many_from_address{
+    "Too many open connections or event streams from your address. Close some windows or tabs of Vexa "
+    "Terminal and try again.",
+    "Demasiadas conexiones o flujos de eventos abiertos desde tu dirección. Cierra algunas ventanas o "
+    "pestañas de Vexa Terminal e inténtalo de nuevo."};
+constexpr text::Text server_full{
+    "The server has reached its limit of open connections. Please try again in a few seconds.",
+    "El servidor ha alcanzado su límite de conexiones abiertas. Inténtalo de nuevo en unos segundos."};
+
+}  // namespace
 
 ApiService::ApiService(http::CorsPolicy cors, std::size_t default_body_limit,
                        auth::Authenticator& authenticator)
@@ -39,10 +51,10 @@ http::Response ApiService::refuse(const http::Request& head, int status) const {
       r = http::error_response(head, 431, "headers_too_large", http::errors::headers_too_large);
       break;
     case 429:
-      r = http::error_response(head, 429, "too_many_connections", http::errors::too_many_from_address);
+      r = http::error_response(head, 429, "too_many_connections", too_many_from_address);
       break;
     case 503:
-      r = http::error_response(head, 503, "server_full", http::errors::server_full);
+      r = http::error_response(head, 503, "server_full", server_full);
       break;
     default:
       r = http::error_response(head, status, "internal", http::errors::internal);
