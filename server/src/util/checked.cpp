@@ -19,6 +19,8 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
   return value;
 }
 
+}  // namespace
+
 std::optional<std::int64_t> parse_calendar(std::string_view text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
@@ -53,8 +55,6 @@ std::optional<std::int64_t> parse_calendar(std::string_view text) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::int64_t> parse_integer(std::string_view text) {
   if (text.empty() || text.front() == '+') return std::nullopt;

@@ -18,6 +18,12 @@ std::optional<double> parse_decimal(std::string_view text);
 inline constexpr std::int64_t earliest_time = -2'208'988'800;  // 1900-01-01T00:00:00Z
 inline constexpr std::int64_t latest_time = 7'258'118'400;     // 2200-01-01T00:00:00Z
 
+// Epoch seconds of a date ("2026-12-15", midnight UTC) or an instant ("2026-12-15T14:30",
+// "2026-12-15T14:30:05.120Z", "...+01:00") in any year from 0000 to 9999; nothing for anything else. The one
+// reader of written times: times from a request go through parse_time, which also keeps them inside the
+// calendar window.
+std::optional<std::int64_t> parse_calendar(std::string_view text);
+
 // Epoch seconds of a time inside the calendar window, written as a date ("2026-12-15"), an instant
 // ("2026-12-15T14:30", "2026-12-15T14:30:05.120Z", "...+01:00"), or epoch seconds; counts beyond 10^11
 // are taken as epoch milliseconds. Nothing for anything else.

@@ -6,11 +6,12 @@
 #include "assistant/briefs/zone_clock.hpp"
 #include "market/data/quotes.hpp"
 #include "market/time/civil_time.hpp"
+#include "util/checked.hpp"
 
 namespace vexa::server::assistant::briefs {
 namespace {
 
-std::int64_t at(const char* instant) { return *market::parse_instant(instant) * 1000; }
+std::int64_t at(const char* instant) { return *util::parse_calendar(instant) * 1000; }
 
 TEST(ZoneRules, ReadsOffsetsFromTheSystemZoneDatabase) {
   auto madrid = find_zone("Europe/Madrid");

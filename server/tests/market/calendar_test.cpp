@@ -6,12 +6,13 @@
 #include "market/sim/rng.hpp"
 #include "market/catalogue/schedule.hpp"
 #include "market/time/time_zone.hpp"
+#include "util/checked.hpp"
 
 namespace vexa::server::market {
 namespace {
 
 Seconds at(const char* text) {
-  auto t = parse_instant(text);
+  auto t = util::parse_calendar(text);
   EXPECT_TRUE(t.has_value()) << text;
   return t.value_or(0);
 }
@@ -44,7 +45,7 @@ TEST(CivilTime, Instants) {
   EXPECT_EQ(at("2026-12-15"), at("2026-12-15T00:00:00Z"));
   EXPECT_EQ(format_instant_ms(at("2026-12-15T15:00:00Z") * 1000 + 7), "2026-12-15T15:00:00.007Z");
   for (const char* bad : {"", "2026-12-15T25:00:00Z", "2026-12-15T15:00:00X", "yesterday", "2026-12-15T15"})
-    EXPECT_FALSE(parse_instant(bad)) << bad;
+    EXPECT_FALSE(util::parse_calendar(bad)) << bad;
 }
 
 TEST(TimeZone, DaylightSavingTransitions) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "market/time/clock.hpp"
+#include "util/checked.hpp"
 
 namespace vexa::server::market {
 namespace {
@@ -14,7 +15,7 @@ TEST(ClockSpec, ParsesEveryMode) {
   auto fixed = parse_clock("fixed:2026-12-15T15:00:00Z");
   ASSERT_TRUE(fixed);
   EXPECT_EQ(fixed->mode, ClockSpec::Mode::fixed);
-  EXPECT_EQ(fixed->start, *parse_instant("2026-12-15T15:00:00Z") * 1000);
+  EXPECT_EQ(fixed->start, *util::parse_calendar("2026-12-15T15:00:00Z") * 1000);
 
   auto fast = parse_clock("accelerated:60");
   ASSERT_TRUE(fast);
@@ -25,7 +26,7 @@ TEST(ClockSpec, ParsesEveryMode) {
   auto from = parse_clock("accelerated:0.5@2026-12-15T13:00:00Z");
   ASSERT_TRUE(from);
   EXPECT_DOUBLE_EQ(from->factor, 0.5);
-  EXPECT_EQ(from->start, *parse_instant("2026-12-15T13:00:00Z") * 1000);
+  EXPECT_EQ(from->start, *util::parse_calendar("2026-12-15T13:00:00Z") * 1000);
 }
 
 TEST(ClockSpec, RefusesMalformedValues) {
@@ -46,8 +47,8 @@ TEST(Clock, ModesFollowTheRealSource) {
   Clock fast(*parse_clock("accelerated:60@2026-12-15T13:00:00Z"), source);
   Clock plain(ClockSpec{}, source);
   real += 10'000;  // ten real seconds later
-  EXPECT_EQ(fixed.now(), *parse_instant("2026-12-15T15:00:00Z"));
-  EXPECT_EQ(fast.now(), *parse_instant("2026-12-15T13:10:00Z"));
+  EXPECT_EQ(fixed.now(), *util::parse_calendar("2026-12-15T15:00:00Z"));
+  EXPECT_EQ(fast.now(), *util::parse_calendar("2026-12-15T13:10:00Z"));
   EXPECT_EQ(plain.now_ms(), 1'010'000);
 }
 

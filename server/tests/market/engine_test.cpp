@@ -4,6 +4,7 @@
 
 #include "market/catalogue/catalogue.hpp"
 #include "market/sim/engine.hpp"
+#include "util/checked.hpp"
 
 namespace vexa::server::market {
 namespace {
@@ -24,7 +25,7 @@ std::size_t id(const char* symbol) {
   return in ? catalogue().index_of(*in) : 0;
 }
 
-Seconds at(const char* text) { return *parse_instant(text); }
+Seconds at(const char* text) { return *util::parse_calendar(text); }
 
 // One instrument of every kind the engine builds differently.
 const char* const kinds[] = {"AAPL", "^GSPC", "SPY", "TLT", "^TNX", "^VIX", "DX-Y.NYB", "EURUSD=X", "USDJPY=X",

@@ -89,37 +89,6 @@ std::string format_hhmm(int minutes) {
   return buf;
 }
 
-std::optional<Seconds> parse_instant(std::string_view text) {
-  auto date = parse_date(text.substr(0, std::min<std::size_t>(10, text.size())));
-  if (!date) return std::nullopt;
-  Seconds t = start_of(*date);
-  if (text.size() == 10) return t;
-  if (text[10] != 'T' && text[10] != ' ') return std::nullopt;
-  auto h = digits(text, 11, 2), m = digits(text, 14, 2);
-  if (!h || !m || text.size() < 16 || text[13] != ':' || *h > 23 || *m > 59) return std::nullopt;
-  t += *h * 3600 + *m * 60;
-  std::size_t pos = 16;
-  if (pos < text.size() && text[pos] == ':') {
-    auto s = digits(text, pos + 1, 2);
-    if (!s || *s > 60) return std::nullopt;
-    t += *s;
-    pos += 3;
-    if (pos < text.size() && text[pos] == '.') {
-      ++pos;
-      while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-    }
-  }
-  if (pos == text.size()) return t;
-  if (text[pos] == 'Z' && pos + 1 == text.size()) return t;
-  if ((text[pos] == '+' || text[pos] == '-') && text.size() == pos + 6 && text[pos + 3] == ':') {
-    auto oh = digits(text, pos + 1, 2), om = digits(text, pos + 4, 2);
-    if (!oh || !om) return std::nullopt;
-    int offset = (*oh * 60 + *om) * 60;
-    return text[pos] == '+' ? t - offset : t + offset;
-  }
-  return std::nullopt;
-}
-
 std::string format_instant(Seconds t) {
   Day day = day_of(t);
   Civil c = civil_from_days(day);

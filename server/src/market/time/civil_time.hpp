@@ -44,9 +44,7 @@ std::string format_date(Day day);
 std::optional<int> parse_hhmm(std::string_view text);
 std::string format_hhmm(int minutes);
 
-// An instant written as "2026-12-15T15:00:00Z", with optional seconds, fraction and a "+01:00"-style offset;
-// a bare date is midnight UTC.
-std::optional<Seconds> parse_instant(std::string_view text);
+// Written instants are read by util::parse_calendar.
 // "2026-12-15T15:00:00Z".
 std::string format_instant(Seconds t);
 // "2026-12-15T15:00:00.000Z".

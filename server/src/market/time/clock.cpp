@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/checked.hpp"
+
 namespace vexa::server::market {
 
 util::Result<ClockSpec> parse_clock(std::string_view text) {
@@ -12,7 +14,7 @@ util::Result<ClockSpec> parse_clock(std::string_view text) {
   std::string_view mode = text.substr(0, colon);
   std::string_view rest = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
   if (mode == "fixed") {
-    auto at = parse_instant(rest);
+    auto at = util::parse_calendar(rest);
     if (!at) return util::Error{"fixed clock needs an instant such as fixed:2026-12-15T15:00:00Z"};
     spec.mode = ClockSpec::Mode::fixed;
     spec.start = *at * 1000;
@@ -28,7 +30,7 @@ util::Result<ClockSpec> parse_clock(std::string_view text) {
     spec.mode = ClockSpec::Mode::accelerated;
     spec.factor = factor;
     if (auto at_sign = rest.find('@'); at_sign != std::string_view::npos) {
-      auto at = parse_instant(rest.substr(at_sign + 1));
+      auto at = util::parse_calendar(rest.substr(at_sign + 1));
       if (!at) return util::Error{"accelerated clock start must be an instant such as 2026-12-15T13:00:00Z"};
       spec.start = *at * 1000;
     }
