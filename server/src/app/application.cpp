@@ -246,6 +246,9 @@ int run(const config::Config& config, std::ostream& announce) {
   std::unique_ptr<auth::ProviderSignIn> provider_sign_in;
   std::unique_ptr<assistant::Assistant> assistant_service;
   http::Server server(limits, std::min(cores, 4u), worker_threads);
+  // A flood's queued password hashes would otherwise hold up the exit by seconds: their callers hear
+  // "shutting down" at once.
+  server.on_stop(auth::stop_hashing);
 
   std::optional<unsigned short> web_port;
   if (config.web_root) site = std::make_unique<web::StaticSite>(*config.web_root);

@@ -13,7 +13,11 @@ namespace {
 constexpr std::int64_t busy_retry_ms = 2000;
 
 Failure invalid(const text::Text& why) { return Failure{Fault::invalid_input, why}; }
-Failure busy() { return Failure{Fault::busy, texts::server_busy, busy_retry_ms}; }
+// The hashing pool turned the caller away: it is full, or the server is stopping (and back in a moment when
+// it is restarting).
+Failure busy() {
+  return Failure{Fault::busy, hashing_stopped() ? texts::server_stopping : texts::server_busy, busy_retry_ms};
+}
 Failure limited(std::int64_t wait_ms) { return Failure{Fault::rate_limited, texts::too_many_attempts, wait_ms}; }
 
 std::string address_key(std::string_view address) { return "address:" + std::string(address); }

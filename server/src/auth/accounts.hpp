@@ -27,7 +27,7 @@ enum class Fault {
   not_a_guest,          // 409
   rate_limited,         // 429 with Retry-After
   invalid_reset,        // 400
-  busy,                 // 503 with Retry-After: password hashing is saturated
+  busy,                 // 503 with Retry-After: password hashing is saturated or stopping
 };
 
 struct Failure {

@@ -2,10 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -37,34 +40,79 @@ bool verify_now(std::string_view hash, std::string_view password) {
 class HashingPool {
  public:
   explicit HashingPool(HashingLimits limits) : limits_(limits) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, limits_.threads); ++i)
-      threads_.emplace_back([this] { serve(); });
+    for (std::size_t i = 0; i < thread_count(); ++i) threads_.emplace_back([this] { serve(); });
   }
 
   ~HashingPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
+    stop();
     for (auto& t : threads_) t.join();
   }
 
-  // Runs `work` on the pool and waits for it; nothing when the pool has no room.
+  // Runs `work` on the pool and waits for it; nothing when the pool has no room, is stopping, or dropped
+  // the work before it started.
   template <typename T>
   std::optional<T> run(std::function<T()> work) {
-    std::packaged_task<T()> task(std::move(work));
-    auto result = task.get_future();
+    // Shared with the queue: a job dropped unrun takes its task along, which tells the waiting caller.
+    auto task = std::make_shared<std::packaged_task<T()>>(std::move(work));
+    auto result = task->get_future();
     {
       std::lock_guard lock(mutex_);
-      if (queue_.size() >= limits_.waiting + idle_) return std::nullopt;
-      queue_.emplace_back([&task] { task(); });
+      if (stopping_ || queue_.size() >= limits_.waiting + idle_) return std::nullopt;
+      queue_.emplace_back([task] { (*task)(); });
     }
     wake_.notify_one();
-    return result.get();
+    try {
+      return result.get();
+    } catch (const std::future_error&) {
+      return std::nullopt;  // dropped by stop()
+    }
+  }
+
+  void stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      dropped.swap(queue_);
+    }
+    wake_.notify_all();
+    released_.notify_all();
+    // `dropped` goes here, outside the lock: each caller still waiting for one of its jobs is answered.
+  }
+
+  bool stopping() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+  }
+
+  std::size_t waiting() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
+
+  void hold(std::chrono::milliseconds duration) {
+    const auto until = std::chrono::steady_clock::now() + duration;
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    const std::size_t wanted = held_ + thread_count();
+    for (std::size_t i = 0; i < thread_count(); ++i) {
+      queue_.emplace_back([this, until] {
+        std::unique_lock job_lock(mutex_);
+        ++held_;
+        released_.notify_all();
+        released_.wait_until(job_lock, until, [this] { return stopping_; });
+        --held_;
+      });
+    }
+    wake_.notify_all();
+    // Bounded: threads still busy with real hashes take them up within a second or so.
+    released_.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                         [&] { return stopping_ || held_ >= wanted; });
   }
 
  private:
+  std::size_t thread_count() const { return std::max<std::size_t>(1, limits_.threads); }
+
   void serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -76,6 +124,7 @@ class HashingPool {
       queue_.pop_front();
       lock.unlock();
       job();
+      job = nullptr;
       lock.lock();
     }
   }
@@ -83,9 +132,12 @@ class HashingPool {
   HashingLimits limits_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  // Wakes held threads when the server stops, and hold() when they are all held.
+  std::condition_variable released_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::thread> threads_;
   std::size_t idle_ = 0;
+  std::size_t held_ = 0;
   bool stopping_ = false;
 };
 
@@ -106,6 +158,14 @@ void configure_hashing(HashingLimits limits) {
   std::lock_guard lock(configuration_mutex);
   configured = limits;
 }
+
+void stop_hashing() { pool().stop(); }
+
+bool hashing_stopped() { return pool().stopping(); }
+
+std::size_t hashing_waiting() { return pool().waiting(); }
+
+void hold_hashing(std::chrono::milliseconds duration) { pool().hold(duration); }
 
 std::optional<std::string> hash_password(std::string_view password) {
   return pool().run<std::string>([password] { return hash_now(password); });

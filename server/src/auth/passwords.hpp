@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +19,18 @@ struct HashingLimits {
 
 // Sets the pool's size; takes effect for the pool's first use (call it at start, before any hashing).
 void configure_hashing(HashingLimits limits);
+
+// Called when the server begins to stop: hashes that have not started are dropped and later ones refused
+// (their callers hear nothing, as when the pool is full), so a flood's backlog does not hold up the exit;
+// hashes already running finish.
+void stop_hashing();
+// Whether stop_hashing was called: a refusal then means "stopping", not "busy".
+bool hashing_stopped();
+// Callers waiting for a hashing thread.
+std::size_t hashing_waiting();
+// For development and tests: occupies every hashing thread for up to `duration` (less when hashing stops),
+// so that callers queue as in a flood. Returns once all of them are held.
+void hold_hashing(std::chrono::milliseconds duration);
 
 // argon2id hash in the self-describing string form (salt and cost parameters inside).
 // Nothing when the hashing pool is full.

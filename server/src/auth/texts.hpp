@@ -13,6 +13,8 @@ inline constexpr Text too_many_attempts{"Too many attempts. Please try again lat
                                         "Demasiados intentos. Inténtalo de nuevo más tarde."};
 inline constexpr Text server_busy{"The server is busy. Please try again in a moment.",
                                   "El servidor está ocupado. Inténtalo de nuevo en un momento."};
+inline constexpr Text server_stopping{"The server is shutting down. Please try again in a moment.",
+                                      "El servidor se está deteniendo. Inténtalo de nuevo en un momento."};
 inline constexpr Text invalid_email{"Enter a valid email address", "Introduce un correo electrónico válido"};
 inline constexpr Text password_required{"Password is required", "La contraseña es obligatoria"};
 inline constexpr Text password_too_short{"Password must be at least 8 characters",

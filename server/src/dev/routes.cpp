@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "auth/passwords.hpp"
 #include "http/json.hpp"
 #include "http/query.hpp"
 #include "http/stream.hpp"
@@ -10,11 +11,12 @@ namespace vexa::server::dev {
 namespace {
 
 // Development routes are bounded like every other: a stream of at most 100 000 events (or one that runs
-// until the client leaves, count=0, which the stream caps bound), pauses of at most a minute, and a sleep
-// that holds a worker thread for at most 10 seconds.
+// until the client leaves, count=0, which the stream caps bound), pauses of at most a minute, a sleep that
+// holds a worker thread for at most 10 seconds, and a hold on password hashing of at most a minute.
 constexpr long max_events = 100'000;
 constexpr long max_interval_ms = 60'000;
 constexpr long max_sleep_ms = 10'000;
+constexpr long max_hold_ms = 60'000;
 
 http::Awaitable<void> numbered_events(http::EventWriter& writer, long count, long interval) {
   for (long i = 0; count == 0 || i < count; ++i) {
@@ -47,7 +49,18 @@ void add_routes(api::RouteTable& routes, std::function<http::Server::Stats()> st
 
   routes.add(api::Access::open, "GET", "/dev/stats", [stats](http::Request&) {
     auto s = stats();
-    return http::json_response(200, http::Json{{"connections", s.connections}, {"streams", s.streams}});
+    return http::json_response(200, http::Json{{"connections", s.connections},
+                                               {"streams", s.streams},
+                                               {"hashingWaiting", auth::hashing_waiting()}});
+  });
+
+  // Holds the password-hashing threads so that sign-ins queue as in a flood; answers once they are held.
+  routes.add(api::Access::open, "POST", "/dev/hashing/hold", [](http::Request& request) {
+    http::QueryReader query(request);
+    long ms = query.integer("ms", 1000, 1, max_hold_ms);
+    if (!query.ok()) return query.refusal();
+    auth::hold_hashing(std::chrono::milliseconds(ms));
+    return http::json_response(200, http::Json{{"held", ms}});
   });
 
   // Read when asked, so that it lists the routes registered after these too.

@@ -49,7 +49,7 @@ std::optional<double> QueryReader::decimal(std::string_view name, double min, do
   return std::nullopt;
 }
 
-std::int64_t QueryReader::bounded_integer(std::string_view name, std::int64_t fallback, std::int64_t min,
+std::int64_t QueryReader::clamped_integer(std::string_view name, std::int64_t fallback, std::int64_t min,
                                           std::int64_t max) {
   auto value = text(name);
   if (!value) return fallback;
@@ -60,17 +60,6 @@ std::int64_t QueryReader::bounded_integer(std::string_view name, std::int64_t fa
                        "El parámetro \"" + p + "\" debe ser un número entero"};
   }
   return fallback;
-}
-
-std::optional<double> QueryReader::bounded_decimal(std::string_view name, double min, double max) {
-  auto value = text(name);
-  if (!value) return std::nullopt;
-  if (auto n = util::parse_decimal(*value)) return std::clamp(*n, min, max);
-  if (!problem_) {
-    std::string p(name);
-    problem_ = Problem{"The parameter \"" + p + "\" must be a number", "El parámetro \"" + p + "\" debe ser un número"};
-  }
-  return std::nullopt;
 }
 
 std::optional<std::int64_t> QueryReader::time(std::string_view name) {

@@ -27,15 +27,17 @@ class QueryReader {
  public:
   explicit QueryReader(const Request& request) : request_(request) {}
 
+  // A value outside [min, max] is refused like an unreadable one, with the range in the message: the caller
+  // learns what it got wrong instead of silently getting something else.
   std::optional<std::int64_t> integer(std::string_view name, std::int64_t min, std::int64_t max);
   std::int64_t integer(std::string_view name, std::int64_t fallback, std::int64_t min, std::int64_t max) {
     return integer(name, min, max).value_or(fallback);
   }
   std::optional<double> decimal(std::string_view name, double min, double max);
-  // Sizes and counts where a request beyond the route's range simply gets the nearest bound: the number
-  // must still be readable (no NaN, infinities or overflow), and the answer never exceeds `max`.
-  std::int64_t bounded_integer(std::string_view name, std::int64_t fallback, std::int64_t min, std::int64_t max);
-  std::optional<double> bounded_decimal(std::string_view name, double min, double max);
+  // Only for a size whose published contract promises to bring it into its range: the number must still be
+  // readable (no NaN, infinities or overflow), and the answer never exceeds `max`.
+  std::int64_t clamped_integer(std::string_view name, std::int64_t fallback, std::int64_t min,
+                               std::int64_t max);
   // Epoch seconds (see util::parse_time for the accepted forms).
   std::optional<std::int64_t> time(std::string_view name);
 

@@ -154,6 +154,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   std::unordered_map<std::string, std::size_t> streams_by_address;
   std::size_t open_streams = 0;
   std::atomic<bool> stopping{false};
+  std::function<void()> stop_hook;
 
   Impl(Limits l, unsigned io_threads_, unsigned worker_threads)
       : limits(l), workers(worker_threads), io_threads(io_threads_) {}
@@ -612,6 +613,7 @@ void Server::Impl::finish_if_idle() {
 
 void Server::Impl::begin_stop() {
   if (stopping.exchange(true)) return;
+  if (stop_hook) stop_hook();
   for (auto& listener : listeners) {
     error_code ignored;
     listener.acceptor->close(ignored);
@@ -703,6 +705,8 @@ void Server::stop() {
     impl->finish_if_idle();
   });
 }
+
+void Server::on_stop(std::function<void()> hook) { impl_->stop_hook = std::move(hook); }
 
 Server::Stats Server::stats() const {
   std::lock_guard lock(impl_->mutex);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,9 @@ class Server {
   void run();
   // Thread-safe.
   void stop();
+  // Runs once when the server begins to stop, before it waits for running requests: for work that should
+  // turn new callers away instead of holding up the exit. Set before `run`.
+  void on_stop(std::function<void()> hook);
 
   struct Stats {
     std::size_t connections = 0;

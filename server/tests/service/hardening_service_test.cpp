@@ -154,10 +154,10 @@ TEST(BadInput, BodyFieldsOfTheWrongKindAreNamed) {
 }
 
 // The names that routes read numbers and times from.
-const std::string number_and_time_names[] = {"limit",        "top",          "days",        "years",
-                                             "sinceHours",   "minPctChange", "multiplier",  "sentimentMin",
-                                             "sentimentMax", "start",        "end",         "start_date",
-                                             "end_date",     "count",        "interval_ms", "ms"};
+const std::string number_and_time_names[] = {
+    "limit",      "top",          "days",         "years", "sinceHours", "minPctChange",
+    "multiplier", "sentimentMin", "sentimentMax", "start", "end",        "start_date",
+    "end_date",   "count",        "interval_ms",  "ms",    "page"};
 // Values no number or time parameter can use: always refused.
 const std::string unreadable_values[] = {
     "NaN",
@@ -179,9 +179,19 @@ const std::string unreadable_values[] = {
     "2026-02-30",
     "2026-12-15T25:00",
 };
-// Readable, but at the edges: refused or brought to the route's bounds, never a fault or an endless answer.
-const std::string extreme_values[] = {
-    "-1", "-9223372036854775808", "9223372036854775807", "-62135596800", "253402300800000",
+// Readable, but outside the range of every number a route reads: refused with the range in the message.
+// Some are also times inside the calendar window (counts beyond 10^11 are epoch milliseconds), which a route
+// that reads only times may use.
+struct Extreme {
+  std::string value;
+  bool time_in_window;
+};
+const Extreme extreme_values[] = {
+    {"-1", true},
+    {"-9223372036854775808", false},
+    {"9223372036854775807", false},
+    {"-62135596800", true},  // 1968 as milliseconds
+    {"253402300800000", false},
 };
 
 // Every GET route that reads a number or a time from its query, with what else it needs to get that far.
@@ -189,7 +199,8 @@ const std::map<std::string, std::string> query_routes = {
     {"/stocks/bars", "symbol=AAPL&timeframe=1Day"},
     {"/crypto/bars", "symbol=BTC-USD&timeframe=1Hour"},
     {"/commodities/timeseries", "symbol=GC"},
-    {"/forex/timeseries", "symbol=EURUSD"},
+    {"/forex/timeseries", "pair=EURUSD"},
+    {"/commodities/seasonality", "symbol=GC"},
     {"/news", "symbol=AAPL"},
     {"/news/feed", ""},
     {"/news/sentiment-timeline", "symbol=AAPL"},
@@ -200,22 +211,44 @@ const std::map<std::string, std::string> query_routes = {
     {"/movers/unusual-volume", ""},
     {"/movers/52w-extremes", ""},
     {"/assets/search", "q=app"},
+    {"/dashboard/prediction-markets", ""},
+    {"/finra/short-volume", "symbol=AAPL"},
     {"/insider/aggregated", "symbol=AAPL"},
     {"/insider/by-name", "name=cook"},
     {"/uw/market-flow", ""},
     {"/uw/market-darkpool", ""},
     {"/uw/oi-change", ""},
+    {"/uw/ticker/{symbol}/bundle", ""},
     {"/stocks/{symbol}/filings", ""},
     {"/stocks/{symbol}/politician-trades", ""},
+    {"/crypto/{symbol}/orderbook", ""},
     {"/crypto/{symbol}/trades", ""},
     {"/heatmap/crypto", ""},
+    {"/conversations", ""},
+    {"/activity", ""},
     {"/dev/events", ""},
     {"/dev/sleep", ""},
 };
+// Routes whose size the backend contract documents as clamped: out-of-range sizes get the nearest bound.
+const std::set<std::string> clamping_routes = {
+    "/heatmap/crypto",
+    "/uw/market-flow",
+    "/uw/market-darkpool",
+    "/uw/oi-change",
+    "/uw/ticker/{symbol}/bundle",
+};
+// Routes that read times and no other number.
+const std::set<std::string> time_routes = {
+    "/stocks/bars",
+    "/crypto/bars",
+    "/commodities/timeseries",
+    "/forex/timeseries",
+};
 
 // Every GET route the server lists gets every bad value in every number and time name at once. The routes
-// that read one refuse the unreadable values with a clear 400 in both languages; no route fails or runs away,
-// and the server answers afterwards.
+// that read one refuse the unreadable values, and the readable ones outside their ranges, with a clear 400
+// in both languages that says what the value must be; no route fails or runs away, and the server answers
+// afterwards.
 TEST(BadInput, EveryRouteRefusesNumbersAndTimesItCannotUse) {
   TestServer server({.extra_args = {"--auth-rate-limit", "100000"}, .dev = true});
   auto client = server.client();
@@ -223,31 +256,44 @@ TEST(BadInput, EveryRouteRefusesNumbersAndTimesItCannotUse) {
   for (const auto& [path, needs] : query_routes)
     EXPECT_TRUE(routes.contains({"GET", path})) << path << " is not listed";
   HeaderList auth = bearer(new_guest(client)["accessToken"]);
-  std::vector<std::pair<std::string, bool>> values;
-  for (const auto& v : unreadable_values) values.emplace_back(v, true);
-  for (const auto& v : extreme_values) values.emplace_back(v, false);
+  struct Value {
+    std::string text;
+    bool unreadable;
+    bool time_in_window;
+  };
+  std::vector<Value> values;
+  for (const auto& v : unreadable_values) values.push_back({v, true, false});
+  for (const auto& e : extreme_values) values.push_back({e.value, false, e.time_in_window});
 
   for (const auto& [method, path] : routes) {
     if (method != "GET") continue;
     auto known = query_routes.find(path);
     const bool reads_query = known != query_routes.end();
-    for (const auto& [value, must_refuse] : values) {
+    for (const auto& value : values) {
       // Routes that read no number or time get a sample only: what matters there is that nothing breaks.
-      if (!reads_query && value != "NaN" && value != "9223372036854775807") continue;
+      if (!reads_query && value.text != "NaN" && value.text != "9223372036854775807") continue;
       std::string target = concrete(path) + "?" + (reads_query ? known->second : "");
       for (const auto& name : number_and_time_names)
-        target += (target.back() == '?' ? "" : "&") + name + "=" + value;
+        target += (target.back() == '?' ? "" : "&") + name + "=" + value.text;
       auto r = client.get(target, auth);
       EXPECT_TRUE(r.status >= 200 && r.status < 500)
           << target << " -> " << r.status << " " << r.body.substr(0, 200);
       if (r.status == 200 && r.header("Content-Type") == "application/json") {
         EXPECT_LT(r.body.size(), 8u * 1024 * 1024) << target;
       }
-      if (!reads_query || !must_refuse) continue;
+      if (!reads_query) continue;
+      if (!value.unreadable && clamping_routes.contains(path)) {
+        EXPECT_EQ(r.status, 200) << target << ": " << r.body.substr(0, 200);
+        continue;
+      }
+      if (!value.unreadable && value.time_in_window && time_routes.contains(path)) continue;
       EXPECT_EQ(r.status, 400) << target << ": " << r.body.substr(0, 200);
       if (!r.json().is_object()) continue;
       EXPECT_EQ(r.json()["code"], "invalid_parameter") << target;
-      EXPECT_TRUE(r.json()["message"].is_string()) << target;
+      std::string message = r.json()["message"].is_string() ? r.json()["message"].get<std::string>() : "";
+      EXPECT_TRUE(message.find(" from ") != std::string::npos ||
+                  message.find(" between ") != std::string::npos)
+          << target << ": the refusal does not say what the value must be: " << message;
     }
   }
   auto es =
@@ -255,6 +301,51 @@ TEST(BadInput, EveryRouteRefusesNumbersAndTimesItCannotUse) {
   EXPECT_EQ(es.status, 400);
   EXPECT_NE(es.json()["message"].get<std::string>().find("parámetro \"top\""), std::string::npos) << es.body;
   expect_still_answering(client);
+}
+
+// Out of range is refused with the range named, in both languages; a documented clamp answers within it.
+TEST(BadInput, SizesOutOfRangeAreRefusedUnlessTheirClampIsDocumented) {
+  TestServer server;
+  auto client = server.client();
+  HeaderList auth = bearer(new_guest(client)["accessToken"]);
+  struct Case {
+    std::string target;
+    std::string says;
+  } refused[] = {
+      {"/movers/stocks?top=0", "from 1 to 100"},
+      {"/movers/stocks?top=101", "from 1 to 100"},
+      {"/news/feed?limit=-9223372036854775808", "from 1 to 200"},
+      {"/assets/search?q=app&limit=51", "from 1 to 50"},
+      {"/movers/unusual-volume?multiplier=0.5", "from 1 to 50"},
+      {"/news/feed?sentimentMin=-2", "from -1 to 1"},
+      {"/conversations?limit=101", "from 1 to 100"},
+  };
+  for (const auto& c : refused) {
+    auto r = client.get(c.target, auth);
+    EXPECT_EQ(r.status, 400) << c.target << ": " << r.body;
+    EXPECT_NE(r.json()["message"].get<std::string>().find(c.says), std::string::npos)
+        << c.target << ": " << r.body;
+  }
+  auto es =
+      client.get("/movers/stocks?top=0", {{"Authorization", auth[0].second}, {"Accept-Language", "es"}});
+  EXPECT_NE(es.json()["message"].get<std::string>().find("entre 1 y 100"), std::string::npos) << es.body;
+
+  struct Clamp {
+    std::string target;
+    std::size_t most_rows;
+  } clamps[] = {
+      {"/heatmap/crypto?limit=0", 1},
+      {"/heatmap/crypto?limit=9223372036854775807", 250},
+      {"/uw/market-flow?limit=-5", 1},
+  };
+  for (const auto& c : clamps) {
+    auto r = client.get(c.target, auth);
+    ASSERT_EQ(r.status, 200) << c.target << ": " << r.body.substr(0, 200);
+    json body = r.json();
+    const json& rows = body.contains("tiles") ? body["tiles"] : body["data"];
+    ASSERT_TRUE(rows.is_array()) << c.target << ": " << r.body.substr(0, 200);
+    EXPECT_LE(rows.size(), c.most_rows) << c.target;
+  }
 }
 
 TEST(BadInput, AnExtremeStartForBarsIsRefusedAtOnce) {
@@ -355,6 +446,42 @@ TEST(RateLimits, AFloodOfPasswordHashingLeavesTheRestAnswering) {
   EXPECT_GT(hashed.load(), 0);
   EXPECT_GT(busy.load(), 0) << "24 callers at once should find the hashing pool full";
   EXPECT_EQ(other.load(), 0);
+}
+
+// A stop does not work through the sign-ins still waiting for a hashing thread: they hear "shutting down" at
+// once, leave nothing half-made, and the server exits without the backlog.
+TEST(RateLimits, AStopTurnsAwaySignInsWaitingForHashing) {
+  TestServer server({.extra_args = {"--auth-rate-limit", "100000"}, .dev = true});
+  auto client = server.client();
+  auto sign_up = [&client](const std::string& email) {
+    return client.post_json("/auth/register", {{"email", email}, {"password", "queued password"}});
+  };
+  // Every hashing thread is held for longer than the test lasts, so the sign-ups below can only wait.
+  ASSERT_EQ(client.post_json("/dev/hashing/hold?ms=60000", json::object()).status, 200);
+  std::vector<std::future<HttpResponse>> waiting;
+  for (std::string email : {"queued-1@example.com", "queued-2@example.com"})
+    waiting.push_back(std::async(std::launch::async, sign_up, email));
+  auto queued = [&client] { return client.get("/dev/stats").json()["hashingWaiting"].get<int>(); };
+  for (int i = 0; i < 400 && queued() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_EQ(queued(), 2);
+  auto full = sign_up("third@example.com");
+  EXPECT_EQ(full.status, 503);
+  EXPECT_NE(full.json()["message"].get<std::string>().find("busy"), std::string::npos) << full.body;
+
+  ::kill(server.pid(), SIGTERM);
+  for (auto& answer : waiting) {
+    HttpResponse r = answer.get();
+    EXPECT_EQ(r.status, 503) << r.body;
+    EXPECT_EQ(r.json()["code"], "busy");
+    EXPECT_NE(r.json()["message"].get<std::string>().find("shutting down"), std::string::npos) << r.body;
+    EXPECT_TRUE(r.header("Retry-After"));
+  }
+  EXPECT_EQ(server.stop(0), 0);
+
+  TestServer again({.data_dir = server.data_dir()});
+  auto login = again.client().post_json("/auth/login",
+                                        {{"email", "queued-1@example.com"}, {"password", "queued password"}});
+  EXPECT_EQ(login.status, 401) << "a sign-up that was turned away left an account behind";
 }
 
 // An idle connection that has sent nothing yet.

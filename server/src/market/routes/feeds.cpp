@@ -37,7 +37,7 @@ movers::Filter widget_filter(const http::Request& request) {
   movers::Filter f;
   f.exchange = to_upper(query(request, "exchange"));
   f.sector = query(request, "sector");
-  f.limit = static_cast<std::size_t>(clamped(request, "limit", 20, 1, 100));
+  f.limit = static_cast<std::size_t>(whole(request, "limit", 20, 1, 100));
   return f;
 }
 
@@ -67,7 +67,7 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
       with_instrument(
           market, "symbol", true, AssetClass::stock, [](http::Request& r, const Instrument& in, Seconds now) {
             if (in.kind != Kind::stock) return not_a_company(r, in);
-            return ok(company::filings(in, static_cast<std::size_t>(clamped(r, "limit", 20, 1, 100)), now));
+            return ok(company::filings(in, static_cast<std::size_t>(whole(r, "limit", 20, 1, 100)), now));
           }));
   routes.add(
       api::Access::signed_in, "GET", "/stocks/{symbol}/politician-trades",
@@ -75,7 +75,7 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
                       [&market](http::Request& r, const Instrument& in, Seconds now) {
                         if (in.kind != Kind::stock) return not_a_company(r, in);
                         return ok(flow::politician_trades(
-                            market, &in, static_cast<std::size_t>(clamped(r, "limit", 10, 1, 100)), now));
+                            market, &in, static_cast<std::size_t>(whole(r, "limit", 10, 1, 100)), now));
                       }));
   routes.add(api::Access::signed_in, "GET", "/stocks/market-structure/{symbol}",
              [&market](http::Request& request) {
@@ -100,26 +100,24 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
   routes.add(api::Access::signed_in, "GET", "/commodities/technical-summary",
              technical("symbol", AssetClass::commodity));
 
-  routes.add(
-      api::Access::signed_in, "GET", "/crypto/{symbol}/orderbook",
-      with_instrument(market, "symbol", true, AssetClass::crypto,
-                      [&market](http::Request& r, const Instrument& in, Seconds now) {
-                        return ok(crypto::order_book(
-                            market, in, static_cast<std::size_t>(clamped(r, "limit", 20, 1, 100)), now));
-                      }));
+  routes.add(api::Access::signed_in, "GET", "/crypto/{symbol}/orderbook",
+             with_instrument(market, "symbol", true, AssetClass::crypto,
+                             [&market](http::Request& r, const Instrument& in, Seconds now) {
+                               return ok(crypto::order_book(
+                                   market, in, static_cast<std::size_t>(whole(r, "limit", 20, 1, 100)), now));
+                             }));
   routes.add(api::Access::signed_in, "GET", "/crypto/{symbol}/market-data",
              with_instrument(market, "symbol", true, AssetClass::crypto,
                              [&market](http::Request& r, const Instrument& in, Seconds now) {
                                if (in.asset_class != AssetClass::crypto) return unknown_symbol(r, in.symbol);
                                return ok(crypto::market_data(market, in, now));
                              }));
-  routes.add(
-      api::Access::signed_in, "GET", "/crypto/{symbol}/trades",
-      with_instrument(market, "symbol", true, AssetClass::crypto,
-                      [&market](http::Request& r, const Instrument& in, Seconds now) {
-                        return ok(crypto::trades(
-                            market, in, static_cast<std::size_t>(clamped(r, "limit", 15, 1, 100)), now));
-                      }));
+  routes.add(api::Access::signed_in, "GET", "/crypto/{symbol}/trades",
+             with_instrument(market, "symbol", true, AssetClass::crypto,
+                             [&market](http::Request& r, const Instrument& in, Seconds now) {
+                               return ok(crypto::trades(
+                                   market, in, static_cast<std::size_t>(whole(r, "limit", 15, 1, 100)), now));
+                             }));
   routes.add(api::Access::signed_in, "GET", "/crypto/market-summary",
              [&market](http::Request&) { return ok(crypto::market_summary(market, market.now())); });
   routes.add(api::Access::signed_in, "GET", "/commodities/statistics",
@@ -136,7 +134,7 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
              with_instrument(market, "symbol", false, AssetClass::commodity,
                              [&market](http::Request& r, const Instrument& in, Seconds now) {
                                return ok(commodity::seasonality(
-                                   market, in, static_cast<int>(clamped(r, "years", 5, 1, 7)), now));
+                                   market, in, static_cast<int>(whole(r, "years", 5, 1, 7)), now));
                              }));
   routes.add(
       api::Access::signed_in, "GET", "/uw/ticker/{symbol}/bundle",
@@ -150,15 +148,15 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
 void add_movers_routes(api::RouteTable& routes, MarketService& market) {
   routes.add(api::Access::signed_in, "GET", "/movers/stocks", [&market](http::Request& request) {
     return ok(movers::stocks(market, query(request, "exchange"),
-                             static_cast<std::size_t>(clamped(request, "top", 10, 1, 100)), market.now()));
+                             static_cast<std::size_t>(whole(request, "top", 10, 1, 100)), market.now()));
   });
   routes.add(api::Access::signed_in, "GET", "/movers/crypto", [&market](http::Request& request) {
     return ok(
-        movers::crypto(market, static_cast<std::size_t>(clamped(request, "top", 10, 1, 100)), market.now()));
+        movers::crypto(market, static_cast<std::size_t>(whole(request, "top", 10, 1, 100)), market.now()));
   });
   routes.add(api::Access::signed_in, "GET", "/movers/forex", [&market](http::Request& request) {
     return ok(
-        movers::forex(market, static_cast<std::size_t>(clamped(request, "top", 10, 1, 100)), market.now()));
+        movers::forex(market, static_cast<std::size_t>(whole(request, "top", 10, 1, 100)), market.now()));
   });
   routes.add(api::Access::signed_in, "GET", "/movers/premarket", [&market](http::Request& request) {
     std::string direction = to_lower(query(request, "direction"));
@@ -205,7 +203,7 @@ void add_dashboard_routes(api::RouteTable& routes, MarketService& market) {
   routes.add(api::Access::signed_in, "GET", "/dashboard/prediction-markets",
              [&market](http::Request& request) {
                return ok(events::prediction_markets(
-                   market, static_cast<std::size_t>(clamped(request, "limit", 40, 1, 100)), market.now()));
+                   market, static_cast<std::size_t>(whole(request, "limit", 40, 1, 100)), market.now()));
              });
   routes.add(api::Access::signed_in, "GET", "/dashboard/crypto-sentiment",
              [&market](http::Request&) { return ok(crypto::sentiment(market, market.now())); });
@@ -236,14 +234,14 @@ void add_flow_routes(api::RouteTable& routes, MarketService& market) {
              with_instrument(market, "symbol", false, AssetClass::stock,
                              [&market](http::Request& r, const Instrument& in, Seconds now) {
                                return ok(flow::short_volume(
-                                   market, in, static_cast<int>(clamped(r, "days", 30, 5, 120)), now));
+                                   market, in, static_cast<int>(whole(r, "days", 30, 5, 120)), now));
                              }));
   routes.add(api::Access::signed_in, "GET", "/insider/aggregated",
              with_instrument(market, "symbol", false, AssetClass::stock,
                              [&market](http::Request& r, const Instrument& in, Seconds now) {
                                if (in.kind != Kind::stock) return not_a_company(r, in);
                                return ok(flow::insider_activity(
-                                   market, in, static_cast<int>(clamped(r, "days", 90, 7, 730)), now));
+                                   market, in, static_cast<int>(whole(r, "days", 90, 7, 730)), now));
                              }));
   routes.add(api::Access::signed_in, "GET", "/insider/by-name", [&market](http::Request& request) {
     std::string name = query(request, "name");
@@ -252,7 +250,7 @@ void add_flow_routes(api::RouteTable& routes, MarketService& market) {
     if (cik.starts_with("CIK") || cik.starts_with("cik")) cik.erase(0, 3);
     if (!cik.empty() && (cik.size() > 10 || cik.find_first_not_of("0123456789") != std::string::npos))
       return bad_request(request, "cik must be 1 to 10 digits", "cik debe tener de 1 a 10 dígitos");
-    Json answer = flow::insider_history(market, name, static_cast<int>(clamped(request, "days", 365, 7, 730)),
+    Json answer = flow::insider_history(market, name, static_cast<int>(whole(request, "days", 365, 7, 730)),
                                         cik, market.now());
     if (answer.is_null())
       return bad_request(request, "name must be a letter followed by letters, digits, spaces, - ' or .",

@@ -57,7 +57,7 @@ void add_news_routes(api::RouteTable& routes, MarketService& market) {
     for (const auto& s : list(query(request, "tickers")))
       if (const Instrument* in = lookup(market, s, std::nullopt)) f.symbols.push_back(in->symbol);
     if (!query(request, "tickers").empty() && f.symbols.empty()) return ok(Json{{"news", Json::array()}});
-    f.limit = static_cast<std::size_t>(clamped(request, "limit", 10, 1, 100));
+    f.limit = static_cast<std::size_t>(whole(request, "limit", 10, 1, 100));
     f.since_hours = 24 * 14;
     Json items = Json::array();
     std::string base = base_url(request);
@@ -78,8 +78,8 @@ void add_news_routes(api::RouteTable& routes, MarketService& market) {
       f.tiers.push_back(t[0] - '0');
     }
     f.sectors = list(query(request, "sectors"));
-    f.limit = static_cast<std::size_t>(clamped(request, "limit", 50, 1, 200));
-    f.since_hours = static_cast<int>(clamped(request, "sinceHours", 72, 1, 24 * 14));
+    f.limit = static_cast<std::size_t>(whole(request, "limit", 50, 1, 200));
+    f.since_hours = static_cast<int>(whole(request, "sinceHours", 72, 1, 24 * 14));
     Json items = Json::array();
     std::string base = base_url(request);
     for (const auto& item : news::feed(market, f, market.now(), request.lang()))
@@ -91,7 +91,7 @@ void add_news_routes(api::RouteTable& routes, MarketService& market) {
     for (const auto& s : list(query(request, "symbols")))
       if (const Instrument* in = lookup(market, s, std::nullopt)) symbols.push_back(in->symbol);
     return ok(
-        news::timeline(market, symbols, static_cast<int>(clamped(request, "days", 7, 1, 14)), market.now()));
+        news::timeline(market, symbols, static_cast<int>(whole(request, "days", 7, 1, 14)), market.now()));
   });
   routes.add(api::Access::open, "GET", "/news/article/{id}", [&market](http::Request& request) {
     auto item = news::find(market, request.param("id").value_or(""), market.now(), request.lang());

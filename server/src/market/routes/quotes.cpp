@@ -172,7 +172,7 @@ void add_quote_routes(api::RouteTable& routes, MarketService& market) {
 
   routes.add(api::Access::signed_in, "GET", "/assets/search", [&market](http::Request& request) {
     std::string q = query(request, "q");
-    long limit = clamped(request, "limit", 20, 1, 50);
+    long limit = whole(request, "limit", 20, 1, 50);
     std::optional<AssetClass> asset_class;
     if (std::string type = query(request, "type"); !type.empty() && type != "all") {
       asset_class = parse_class(type);

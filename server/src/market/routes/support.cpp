@@ -32,16 +32,23 @@ std::string query(const http::Request& request, std::string_view name) {
   return request.query_param(name).value_or(std::string{});
 }
 
+long whole(const http::Request& request, std::string_view name, long fallback, long low, long high) {
+  http::QueryReader reader(request);
+  long value = static_cast<long>(reader.integer(name, fallback, low, high));
+  reader.require_ok();
+  return value;
+}
+
 long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high) {
   http::QueryReader reader(request);
-  long value = static_cast<long>(reader.bounded_integer(name, fallback, low, high));
+  long value = static_cast<long>(reader.clamped_integer(name, fallback, low, high));
   reader.require_ok();
   return value;
 }
 
 std::optional<double> decimal(const http::Request& request, std::string_view name, double low, double high) {
   http::QueryReader reader(request);
-  auto value = reader.bounded_decimal(name, low, high);
+  auto value = reader.decimal(name, low, high);
   reader.require_ok();
   return value;
 }

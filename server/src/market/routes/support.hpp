@@ -29,10 +29,13 @@ const Instrument* lookup(MarketService& market, std::string_view text, std::opti
 std::string query(const http::Request& request, std::string_view name);
 // Numbers and times go through the shared checked parsers (http::QueryReader). A value that is present but
 // not a number in range, or not a time in the calendar window, throws http::RefusedParameter: the caller
-// hears 400 naming the parameter.
-// A whole number brought into [low, high]; `fallback` when absent.
+// hears 400 naming the parameter and its range.
+// A whole number in [low, high]; `fallback` when absent.
+long whole(const http::Request& request, std::string_view name, long fallback, long low, long high);
+// A size the backend contract documents as clamped (the crypto heatmap, the options-flow widgets): a whole
+// number beyond [low, high] gets the nearest bound instead of a refusal.
 long clamped(const http::Request& request, std::string_view name, long fallback, long low, long high);
-// A finite number brought into [low, high]; nothing when absent.
+// A finite number in [low, high]; nothing when absent.
 std::optional<double> decimal(const http::Request& request, std::string_view name, double low, double high);
 // Checks that each of these parameters, when present, is a time inside the calendar window.
 void check_times(const http::Request& request, std::initializer_list<std::string_view> names);
