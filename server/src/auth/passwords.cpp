@@ -58,7 +58,7 @@ class HashingPool {
     {
       std::lock_guard lock(mutex_);
       if (stopping_ || queue_.size() >= limits_.waiting + idle_) return std::nullopt;
-      queue_.emplace_back([task] { (*task)(); });
+      queue_.emplace_back([task = std::move(task)] { (*task)(); });
     }
     wake_.notify_one();
     try {

@@ -55,9 +55,9 @@ std::int64_t QueryReader::clamped_integer(std::string_view name, std::int64_t fa
   if (!value) return fallback;
   if (auto n = util::parse_integer(*value)) return std::clamp(*n, min, max);
   if (!problem_) {
-    std::string p(name);
-    problem_ = Problem{"The parameter \"" + p + "\" must be a whole number",
-                       "El parámetro \"" + p + "\" debe ser un número entero"};
+    std::string p(name), lo = std::to_string(min), hi = std::to_string(max);
+    problem_ = Problem{"The parameter \"" + p + "\" must be a whole number from " + lo + " to " + hi,
+                       "El parámetro \"" + p + "\" debe ser un número entero entre " + lo + " y " + hi};
   }
   return fallback;
 }

@@ -659,10 +659,14 @@ TEST(StorageFaults, AFullDiskRefusesNewWritesAndLosesNothingCommitted) {
   fs::path data = dir.path() / "data";
   { TestServer first({.data_dir = data}); }  // creates the database and keys without a limit
   std::vector<json> saved;
+  // The first server may leave part of the database in its write-ahead log: room is counted past both.
+  auto size_of = [&data](const char* name) {
+    return fs::exists(data / name) ? fs::file_size(data / name) : 0;
+  };
   {
     TestServer server({.data_dir = data,
                        .extra_args = {"--auth-rate-limit", "100000"},
-                       .file_size_limit = fs::file_size(data / "vexa.db") + 256 * 1024});
+                       .file_size_limit = size_of("vexa.db") + size_of("vexa.db-wal") + 256 * 1024});
     auto client = server.client();
     HttpResponse refused;
     for (int i = 0; i < 2000; ++i) {
