@@ -1,5 +1,5 @@
 // "Manage watchlists": rename in place and delete with a confirmation, one line per list.
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { say, useLanguage, type TextPair } from '../../core';
 import { Modal } from '../../ui';
 import { NAME_LIMIT } from '../model/types';
@@ -17,12 +17,19 @@ export function ManageWatchlistsDialog({ onClose }: { onClose(): void }) {
   const [error, setError] = useState<string | null>(null);
   const committed = useRef(false);
 
-  // Escape ends a rename first, then a pending delete, and only then closes the dialog.
-  const onEscape = () => {
-    if (renaming) setRenaming(null);
-    else if (confirming) setConfirming(null);
+  // Escape ends a rename first, then a pending delete, and only then closes the dialog. The handler
+  // stays the same function, so the dialog does not take the focus back from the rename field.
+  const pending = useRef({ renaming: false, confirming: false });
+  useEffect(() => {
+    pending.current = { renaming: renaming !== null, confirming: confirming !== null };
+  });
+  const onEscape = useCallback(() => {
+    if (pending.current.renaming) {
+      committed.current = true;
+      setRenaming(null);
+    } else if (pending.current.confirming) setConfirming(null);
     else onClose();
-  };
+  }, [onClose]);
 
   useEffect(() => {
     committed.current = false;

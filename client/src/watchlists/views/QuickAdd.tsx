@@ -1,7 +1,7 @@
 // The quick-add dialog, opened by the "vexa:open-watchlist-quickadd" intent (the palette's
 // /watchlist, the overnight movers widget). Typed text goes through the palette's aliases and
 // class guess: "gold" becomes GC=F, a commodity.
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { say, useLanguage } from '../../core';
 import { resolveTypedSymbol } from '../../market';
 import { Modal } from '../../ui';
@@ -30,6 +30,12 @@ export function QuickAddHost() {
 function QuickAddDialog({ prefill, onClose }: { prefill: string; onClose(): void }) {
   const language = useLanguage();
   const [text, setText] = useState(prefill);
+  const field = useRef<HTMLInputElement>(null);
+  // The dialog focuses itself when it opens; the field takes the focus right after.
+  useEffect(() => {
+    const timer = setTimeout(() => field.current?.focus(), 0);
+    return () => clearTimeout(timer);
+  }, []);
   const submit = () => {
     if (!text.trim()) return;
     if (quickAdd(text)) {
@@ -41,7 +47,7 @@ function QuickAddDialog({ prefill, onClose }: { prefill: string; onClose(): void
     <Modal onClose={onClose} labelledBy="wl-quickadd-title" className="wl-quickadd">
       <h2 id="wl-quickadd-title">{say(T.quickAdd.title, undefined, language)}</h2>
       <input
-        autoFocus
+        ref={field}
         value={text}
         maxLength={40}
         placeholder={say(T.quickAdd.placeholder, undefined, language)}

@@ -34,6 +34,7 @@ export function WatchlistSwitcher() {
     setError(null);
   }, []);
   useDismiss(open, root, close);
+  const closeManage = useCallback(() => setManaging(false), []);
 
   const create = async () => {
     if (!name.trim()) {
@@ -136,7 +137,7 @@ export function WatchlistSwitcher() {
           </button>
         </div>
       )}
-      {managing && <ManageWatchlistsDialog onClose={() => setManaging(false)} />}
+      {managing && <ManageWatchlistsDialog onClose={closeManage} />}
     </div>
   );
 }
