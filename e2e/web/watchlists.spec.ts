@@ -1,4 +1,4 @@
-import { expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, request as http, test, type Browser, type Page } from '@playwright/test';
 import { BACKEND_URL } from '../support/addresses';
 
 // Watchlists and the Explorer against the real server: lists kept on the server, their local copy,
@@ -59,9 +59,11 @@ const rowSymbols = (page: Page) =>
 
 test.describe('watchlists', () => {
   // A server built without the watchlist routes answers 404 where a signed-out caller gets 401.
-  test.beforeAll(async ({ request }) => {
-    const answer = await request.get(`${BACKEND_URL}/watchlists/all`);
-    test.skip(answer.status() === 404, 'this server has no watchlist routes');
+  test.beforeAll(async () => {
+    const context = await http.newContext();
+    const status = (await context.get(`${BACKEND_URL}/watchlists/all`)).status();
+    await context.dispose();
+    test.skip(status === 404, 'this server has no watchlist routes');
   });
 
   test('a new account adds AAPL and BTC-USD from the Explorer with prices, and they come back from the server', async ({ page }) => {
