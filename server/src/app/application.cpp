@@ -49,6 +49,8 @@
 #include "updates/releases.hpp"
 #include "updates/routes.hpp"
 #include "util/crypto.hpp"
+#include "watchlists/routes.hpp"
+#include "watchlists/watchlist_store.hpp"
 #include "web/static_site.hpp"
 
 namespace vexa::server::app {
@@ -107,6 +109,16 @@ bool private_directory(const fs::path& dir) {
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   return true;
 }
+
+// Briefs are written about the symbols of the user's watchlists.
+class BriefWatchlists final : public assistant::briefs::WatchlistSymbols {
+ public:
+  explicit BriefWatchlists(watchlists::WatchlistStore& store) : store_(store) {}
+  std::vector<std::string> symbols(const std::string& user_id) override { return store_.symbols(user_id); }
+
+ private:
+  watchlists::WatchlistStore& store_;
+};
 
 }  // namespace
 
@@ -227,10 +239,10 @@ int run(const config::Config& config, std::ostream& announce) {
       clock);
   assistant::activity::SqliteActivityStore activity_store(*db);
   assistant::activity::Activity activity(activity_store, clock);
+  watchlists::SqliteWatchlistStore watchlist_store(*db);
   assistant::briefs::SqliteBriefStore brief_store(*db);
-  // The server keeps no watchlists yet, so every brief request finds the list empty.
-  assistant::briefs::NoWatchlists watchlists;
-  assistant::briefs::Briefs briefs(brief_store, watchlists, *market);
+  BriefWatchlists brief_watchlists(watchlist_store);
+  assistant::briefs::Briefs briefs(brief_store, brief_watchlists, *market);
 
   http::Limits limits;
   limits.read_timeout = config.read_timeout;
@@ -304,6 +316,7 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::memory::add_routes(routes, memory);
   assistant::briefs::add_routes(routes, briefs);
   assistant::activity::add_routes(routes, activity);
+  watchlists::add_routes(routes, watchlist_store, *market, clock);
   status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });

@@ -197,6 +197,47 @@ CREATE TABLE activity_items (
 );
 CREATE INDEX activity_items_user ON activity_items(user_id, occurred_at, id);
 )sql"},
+    {5, "watchlists and folders", R"sql(
+CREATE TABLE watchlists (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,                -- trimmed, as the user typed it
+  name_key TEXT NOT NULL,            -- the name case-folded: names are unique per user ignoring case
+  position INTEGER NOT NULL,         -- the user's lists in creation order; the first is the default list
+  created_at INTEGER NOT NULL,
+  UNIQUE (user_id, name_key)
+);
+CREATE INDEX watchlists_user ON watchlists(user_id, position);
+CREATE TABLE watchlist_items (
+  id TEXT PRIMARY KEY,
+  watchlist_id TEXT NOT NULL REFERENCES watchlists(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,              -- the catalogue's spelling, upper case
+  asset_type TEXT NOT NULL,          -- STOCK, CRYPTO, FOREX or COMMODITY
+  position INTEGER NOT NULL,
+  added_at INTEGER NOT NULL,
+  UNIQUE (watchlist_id, symbol)
+);
+CREATE INDEX watchlist_items_list ON watchlist_items(watchlist_id, position);
+CREATE INDEX watchlist_items_user ON watchlist_items(user_id);
+CREATE TABLE watchlist_folders (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  id TEXT NOT NULL,                  -- chosen by the client
+  name TEXT NOT NULL,
+  parent_id TEXT,                    -- another folder of the same user; NULL at the top level
+  expanded INTEGER NOT NULL,         -- 1 or 0
+  position INTEGER NOT NULL,
+  PRIMARY KEY (user_id, id)
+);
+CREATE TABLE watchlist_folder_symbols (
+  user_id TEXT NOT NULL,
+  folder_id TEXT NOT NULL,
+  symbol TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  PRIMARY KEY (user_id, folder_id, symbol),
+  FOREIGN KEY (user_id, folder_id) REFERENCES watchlist_folders(user_id, id) ON DELETE CASCADE
+);
+)sql"},
 };
 
 std::int64_t now_ms() {

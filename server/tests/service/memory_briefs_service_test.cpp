@@ -120,13 +120,24 @@ TEST_F(MemoryAndBriefs, DeletesBySymbolTypeOneOrAll) {
   EXPECT_TRUE(facts().empty());
 }
 
-TEST_F(MemoryAndBriefs, BriefIsEmptyUntilThereIsAWatchlist) {
+TEST_F(MemoryAndBriefs, BriefIsWrittenOnceTheWatchlistHoldsAnAsset) {
   EXPECT_EQ(call("GET", "/briefing/morning/latest").json(), (json{{"empty", true}}));
   auto r = call("POST", "/briefing/morning/generate?type=morning", json::object());
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(r.json()["message"], "Add at least one asset to your watchlist to generate Morning Brief.");
   EXPECT_EQ(call("POST", "/briefing/morning/generate?type=midnight", json::object()).status, 400);
   EXPECT_EQ(call("GET", "/briefing/morning/latest").json(), (json{{"empty", true}}));
+
+  // An empty list is no better than none.
+  std::string list_id = call("GET", "/watchlists/default").json()["id"];
+  EXPECT_EQ(call("POST", "/briefing/morning/generate?type=morning", json::object()).status, 400);
+  ASSERT_EQ(
+      call("POST", "/watchlists/" + list_id + "/items", json{{"symbol", "AAPL"}, {"type", "STOCK"}}).status,
+      201);
+  auto brief = call("POST", "/briefing/morning/generate?type=morning", json::object());
+  ASSERT_EQ(brief.status, 200) << brief.body;
+  EXPECT_NE(brief.body.find("AAPL"), std::string::npos) << brief.body;
+  EXPECT_NE(call("GET", "/briefing/morning/latest").json().value("empty", false), true);
 }
 
 TEST_F(MemoryAndBriefs, BriefingSettingsReadWithAnEmptyObjectAndCheckEveryField) {

@@ -23,12 +23,6 @@ class WatchlistSymbols {
   virtual std::vector<std::string> symbols(const std::string& user_id) = 0;
 };
 
-// Until the server keeps watchlists, every user's list reads as empty (so a brief cannot be written yet).
-class NoWatchlists final : public WatchlistSymbols {
- public:
-  std::vector<std::string> symbols(const std::string&) override { return {}; }
-};
-
 // A brief that is due: its kind and the local day it is for.
 struct DueBrief {
   std::string type;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "watchlists/watchlist_store.hpp"
+
+// What the watchlist routes accept, apart from storage and HTTP: names, symbols, ids and the folder tree.
+namespace vexa::server::watchlists {
+
+// Bounds that keep one user's lists and folders a size every view can show and every request can carry.
+inline constexpr std::size_t max_name_chars = 60;  // watchlist and folder names, in characters
+inline constexpr int max_watchlists = 50;          // per user
+inline constexpr int max_items = 1000;             // symbols per watchlist
+inline constexpr std::size_t max_folders = 200;    // per user
+inline constexpr std::size_t max_folder_depth = 10;
+inline constexpr std::size_t max_folder_symbols = 1000;  // per folder
+inline constexpr std::size_t max_symbol_chars = 24;
+inline constexpr std::size_t max_id_chars = 64;
+
+// A name as stored: trimmed of white space at both ends.
+enum class NameProblem { empty, too_long, control_character };
+std::variant<std::string, NameProblem> read_name(std::string_view raw);
+
+// The name with letters in lower case (Latin, Greek and Cyrillic), for comparing names ignoring case.
+std::string fold_name(std::string_view name);
+
+// Trimmed and upper-cased; 1 to 24 characters of A-Z, 0-9 and . - = / ^. Nothing for anything else.
+std::optional<std::string> normalise_symbol(std::string_view raw);
+
+// Ids this server hands out (and folder ids the client makes): 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
+bool valid_id(std::string_view id);
+
+// Why a folder tree was refused: which folder (from 0) and what is wrong with it.
+struct FolderProblem {
+  enum class Kind {
+    not_a_list,
+    too_many,
+    not_an_object,
+    bad_id,
+    duplicate_id,
+    bad_name,
+    bad_parent,
+    missing_parent,
+    cycle,
+    too_deep,
+    bad_expanded,
+    bad_symbols,
+    too_many_symbols,
+  };
+  Kind kind;
+  std::size_t index = 0;
+};
+
+// Reads the whole tree in wire form (`id`, `name`, `parentId`, `expanded`, `symbols`): `parentId` null or
+// absent is the top level, `expanded` absent is true, `symbols` absent is empty; symbols are normalised
+// and repeated ones dropped. Refused as a whole when any folder is malformed, names a parent the list does
+// not hold, sits in a cycle or deeper than `max_folder_depth`.
+std::variant<std::vector<Folder>, FolderProblem> read_folders(const nlohmann::json& list);
+
+}  // namespace vexa::server::watchlists
