@@ -59,9 +59,9 @@ Response refused(const Request& request, Refusal refusal, const std::string& nam
     case Refusal::last_watchlist:
       return http::error_response(request, 409, "last_watchlist", last_list);
     case Refusal::too_many_watchlists:
-      return http::error_response(request, 409, "too_many_watchlists", too_many_lists);
+      return http::error_response(request, 400, "too_many_watchlists", too_many_lists);
     case Refusal::too_many_items:
-      return http::error_response(request, 409, "too_many_items", too_many_items);
+      return http::error_response(request, 400, "too_many_items", too_many_items);
   }
   return http::error_response(request, 500, "internal", http::errors::internal);
 }
@@ -109,15 +109,15 @@ Response folder_refusal(const Request& request, const FolderProblem& p) {
       en_what = "is not an object", es_what = "no es un objeto";
       break;
     case Kind::bad_id:
-      en_what = "needs an id of 1 to 64 letters, digits, - or _",
-      es_what = "necesita un id de 1 a 64 letras, cifras, - o _";
+      en_what = "needs an id of 1 to 100 letters, digits, - or _",
+      es_what = "necesita un id de 1 a 100 letras, cifras, - o _";
       break;
     case Kind::duplicate_id:
       en_what = "repeats the id of an earlier folder", es_what = "repite el id de una carpeta anterior";
       break;
     case Kind::bad_name:
-      en_what = "needs a name of 1 to 60 characters without control characters",
-      es_what = "necesita un nombre de 1 a 60 caracteres sin caracteres de control";
+      en_what = "needs a name of 1 to 100 characters without control characters",
+      es_what = "necesita un nombre de 1 a 100 caracteres sin caracteres de control";
       break;
     case Kind::bad_parent:
       en_what = "has a parentId that is not a folder id",

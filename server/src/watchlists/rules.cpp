@@ -71,12 +71,12 @@ bool symbol_char(char c) {
 
 }  // namespace
 
-std::variant<std::string, NameProblem> read_name(std::string_view raw) {
+std::variant<std::string, NameProblem> read_name(std::string_view raw, std::size_t max_chars) {
   std::string_view name = trim(raw);
   if (name.empty()) return NameProblem::empty;
   auto points = code_points(name);
   if (std::any_of(points.begin(), points.end(), control)) return NameProblem::control_character;
-  if (points.size() > max_name_chars) return NameProblem::too_long;
+  if (points.size() > max_chars) return NameProblem::too_long;
   return std::string(name);
 }
 
@@ -124,7 +124,7 @@ std::variant<std::vector<Folder>, FolderProblem> read_folders(const nlohmann::js
 
     auto name = j.find("name");
     if (name == j.end() || !name->is_string()) return FolderProblem{Kind::bad_name, i};
-    auto read = read_name(name->get_ref<const std::string&>());
+    auto read = read_name(name->get_ref<const std::string&>(), max_folder_name_chars);
     if (!std::holds_alternative<std::string>(read)) return FolderProblem{Kind::bad_name, i};
     f.name = std::get<std::string>(read);
 

@@ -14,18 +14,21 @@
 namespace vexa::server::watchlists {
 
 // Bounds that keep one user's lists and folders a size every view can show and every request can carry.
-inline constexpr std::size_t max_name_chars = 60;  // watchlist and folder names, in characters
-inline constexpr int max_watchlists = 50;          // per user
-inline constexpr int max_items = 1000;             // symbols per watchlist
-inline constexpr std::size_t max_folders = 200;    // per user
-inline constexpr std::size_t max_folder_depth = 10;
-inline constexpr std::size_t max_folder_symbols = 1000;  // per folder
+// Folder bounds match what the app's own folder tree allows, so a tree it keeps is one the server takes.
+inline constexpr std::size_t max_name_chars = 60;          // watchlist names, in characters
+inline constexpr std::size_t max_folder_name_chars = 100;  // folder names, in characters
+inline constexpr int max_watchlists = 50;                  // per user
+inline constexpr int max_items = 1000;                     // symbols per watchlist
+inline constexpr std::size_t max_folders = 500;            // per user
+inline constexpr std::size_t max_folder_depth = 50;
+inline constexpr std::size_t max_folder_symbols = 10000;  // per folder (the request size bounds the total)
 inline constexpr std::size_t max_symbol_chars = 24;
-inline constexpr std::size_t max_id_chars = 64;
+inline constexpr std::size_t max_id_chars = 100;
 
-// A name as stored: trimmed of white space at both ends.
+// A name as stored: trimmed of white space at both ends, at most `max_chars` characters.
 enum class NameProblem { empty, too_long, control_character };
-std::variant<std::string, NameProblem> read_name(std::string_view raw);
+std::variant<std::string, NameProblem> read_name(std::string_view raw,
+                                                 std::size_t max_chars = max_name_chars);
 
 // The name with letters in lower case (Latin, Greek and Cyrillic), for comparing names ignoring case.
 std::string fold_name(std::string_view name);
@@ -33,7 +36,7 @@ std::string fold_name(std::string_view name);
 // Trimmed and upper-cased; 1 to 24 characters of A-Z, 0-9 and . - = / ^. Nothing for anything else.
 std::optional<std::string> normalise_symbol(std::string_view raw);
 
-// Ids this server hands out (and folder ids the client makes): 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
+// Ids this server hands out (and folder ids the client makes): 1 to 100 of A-Z, a-z, 0-9, "-" and "_".
 bool valid_id(std::string_view id);
 
 // Why a folder tree was refused: which folder (from 0) and what is wrong with it.

@@ -185,7 +185,7 @@ TEST_F(Watchlists, EveryBadRequestIsRefusedAndChangesNothing) {
       {"PATCH", "/watchlists/..", json{{"name", "X"}}, 400, "invalid_id"},
       {"DELETE", "/watchlists/a%20b", {}, 400, "invalid_id"},
       {"DELETE", "/watchlists/a%2Fb", {}, 400, "invalid_id"},
-      {"DELETE", "/watchlists/" + std::string(65, 'a'), {}, 400, "invalid_id"},
+      {"DELETE", "/watchlists/" + std::string(101, 'a'), {}, 400, "invalid_id"},
       {"DELETE", mine + "/items/%3Cscript%3E", {}, 400, "invalid_id"},
       // Names.
       {"POST", "/watchlists", json::object(), 400, "name_required"},
@@ -233,7 +233,7 @@ TEST_F(Watchlists, SizesAreBounded) {
   std::string main_id = all()[0]["id"];
   for (int i = 2; i <= 50; ++i) create("List " + std::to_string(i));
   auto one_more = call("POST", "/watchlists", json{{"name", "List 51"}});
-  EXPECT_EQ(one_more.status, 409);
+  EXPECT_EQ(one_more.status, 400);
   EXPECT_EQ(one_more.json()["code"], "too_many_watchlists");
   EXPECT_EQ(all().size(), 50u);
 
@@ -245,7 +245,7 @@ TEST_F(Watchlists, SizesAreBounded) {
               main_id + "', '" + user_id_ + "', 'X' || i, 'STOCK', i, 0 FROM n");
   add(main_id, "AAPL");  // the thousandth
   auto full = call("POST", "/watchlists/" + main_id + "/items", json{{"symbol", "MSFT"}});
-  EXPECT_EQ(full.status, 409);
+  EXPECT_EQ(full.status, 400);
   EXPECT_EQ(full.json()["code"], "too_many_items");
   EXPECT_EQ(call("POST", "/watchlists/" + main_id + "/items", json{{"symbol", "aapl"}}).status, 200);
   EXPECT_EQ(call("GET", "/watchlists/default").json()["items"].size(), 1000u);
@@ -287,11 +287,11 @@ TEST_F(Watchlists, FoldersAreStoredAsAWholeTreeAndReadBackNormalised) {
                 {"symbols", std::move(symbols)}};
   };
   json too_deep = json::array();
-  for (int i = 0; i < 11; ++i)
+  for (int i = 0; i < 51; ++i)
     too_deep.push_back(
         folder("d" + std::to_string(i), i ? json("d" + std::to_string(i - 1)) : json(nullptr)));
   json too_many = json::array();
-  for (int i = 0; i < 201; ++i) too_many.push_back(folder("m" + std::to_string(i), nullptr));
+  for (int i = 0; i < 501; ++i) too_many.push_back(folder("m" + std::to_string(i), nullptr));
   struct Case {
     json folders;
     std::string code;
