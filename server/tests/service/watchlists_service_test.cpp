@@ -137,9 +137,10 @@ TEST_F(Watchlists, NamesAreUniqueIgnoringCase) {
   auto dup = call("POST", "/watchlists", json{{"name", " main "}});
   EXPECT_EQ(dup.status, 409);
   EXPECT_EQ(dup.json()["message"], "Watchlist \"main\" already exists");
-  auto dup_es = call_as(token_, "POST", "/watchlists", json{{"name", "ÍDEAS"}}, "es");
+  create("Índices");
+  auto dup_es = call_as(token_, "POST", "/watchlists", json{{"name", "ÍNDICES"}}, "es");
   EXPECT_EQ(dup_es.status, 409);
-  EXPECT_EQ(dup_es.json()["message"], "La lista \"ÍDEAS\" ya existe");
+  EXPECT_EQ(dup_es.json()["message"], "La lista \"ÍNDICES\" ya existe");
   auto taken = call("PATCH", "/watchlists/" + other, json{{"name", "MAIN"}});
   EXPECT_EQ(taken.status, 409);
   EXPECT_EQ(taken.json()["message"], "Watchlist \"MAIN\" already exists");
@@ -147,7 +148,7 @@ TEST_F(Watchlists, NamesAreUniqueIgnoringCase) {
   auto own = call("PATCH", "/watchlists/" + other, json{{"name", "IDEAS"}});
   EXPECT_EQ(own.status, 200);
   EXPECT_EQ(own.json()["name"], "IDEAS");
-  EXPECT_EQ(all().size(), 2u);
+  EXPECT_EQ(all().size(), 3u);
 }
 
 TEST_F(Watchlists, EveryBadRequestIsRefusedAndChangesNothing) {
@@ -286,12 +287,13 @@ TEST_F(Watchlists, FoldersAreStoredAsAWholeTreeAndReadBackNormalised) {
                 {"parentId", std::move(parent)},
                 {"symbols", std::move(symbols)}};
   };
+  // Ids built with append: GCC 12 warns wrongly about `"d" + std::to_string(i)` here.
+  auto numbered = [](char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); };
   json too_deep = json::array();
   for (int i = 0; i < 51; ++i)
-    too_deep.push_back(
-        folder("d" + std::to_string(i), i ? json("d" + std::to_string(i - 1)) : json(nullptr)));
+    too_deep.push_back(folder(numbered('d', i), i ? json(numbered('d', i - 1)) : json(nullptr)));
   json too_many = json::array();
-  for (int i = 0; i < 501; ++i) too_many.push_back(folder("m" + std::to_string(i), nullptr));
+  for (int i = 0; i < 501; ++i) too_many.push_back(folder(numbered('m', i), nullptr));
   struct Case {
     json folders;
     std::string code;
