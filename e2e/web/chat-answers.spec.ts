@@ -140,8 +140,10 @@ test.describe('chat answers', () => {
     await ask(page, 'Show me the chart of AAPL over the last 3 months');
     await answerFinished(page);
     const pin = lastAnswer(page).getByTestId('chat-chart-pin').first();
+    // The confirmation toast lives four seconds: watch for it from before the click.
+    const toastSeen = page.getByText(/Pinned to dashboard: /).waitFor();
     await pin.click();
-    await expect(page.getByText(/Pinned to dashboard: /)).toBeVisible();
+    await toastSeen;
     await expect(page.getByTestId('pin-widget')).toHaveCount(1);
     await expect(page.getByTestId('pin-widget').getByTestId('chat-price-chart')).toBeVisible();
 

@@ -97,10 +97,12 @@ test.describe('dashboard grid', () => {
     // ENERGY also reads as a symbol; its asset row comes first with the same score.
     await expect(page.getByTestId('palette-results').getByRole('option').nth(1)).toContainText('Energy Panel');
     await page.keyboard.press('ArrowDown');
+    // The highlight lasts a second and a half: watch for it from before the jump so a slow machine cannot miss it.
+    const highlighted = page.locator('[data-testid="widget-energy-panel"].wsg-widget--highlight').waitFor();
     await page.keyboard.press('Enter');
-    await expect(widget(page, 'energy-panel')).toHaveClass(/wsg-widget--highlight/);
+    await highlighted;
     await expect(widget(page, 'energy-panel')).toBeInViewport();
-    await expect(widget(page, 'energy-panel')).not.toHaveClass(/wsg-widget--highlight/, { timeout: 5000 });
+    await expect(widget(page, 'energy-panel')).not.toHaveClass(/wsg-widget--highlight/);
   });
 
   test('a jump sent before the Dashboard is open still arrives once it opens', async ({ page }) => {
