@@ -48,12 +48,14 @@ test.afterAll(async () => {
   windowManager?.kill();
 });
 
-/** A point on the strip's empty stretch, in screen coordinates. */
+/** A point on the strip's empty stretch, in screen coordinates, once the strip has been laid out. */
 async function stripPoint(windowId: string): Promise<{ x: number; y: number }> {
-  const rect = await host.session.execute<{ left: number; top: number; width: number; height: number }>(`
-    const r = document.querySelector('.wsf-title__spacer').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };`);
-  expect(rect.width).toBeGreaterThan(40);
+  const rect = await waitFor('the title strip to be laid out', async () => {
+    const r = await host.session.execute<{ left: number; top: number; width: number; height: number }>(`
+      const r = document.querySelector('.wsf-title__spacer').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };`);
+    return r.width > 40 ? r : undefined;
+  }, 15_000);
   const where = geometry(windowId);
   return { x: Math.round(where.x + rect.left + rect.width / 2), y: Math.round(where.y + rect.top + rect.height / 2) };
 }
@@ -65,10 +67,7 @@ async function doubleClickStrip(windowId: string) {
   xdotool('click', '--repeat', '2', '--delay', '80', '1');
 }
 
-// Since the Explorer column and the watchlist views came in, the strip's stretch measures 0 x 0 in the host window
-// soon after it was laid out (it is present but not rendered); the web build lays it out as before. Switched off
-// until that is understood, so the rest of the desktop tier keeps running.
-test.fixme('dragging the title strip moves the window; double clicks maximise and restore it', async () => {
+test('dragging the title strip moves the window; double clicks maximise and restore it', async () => {
   const windowId = xdotool('search', '--sync', '--onlyvisible', '--name', '^Vexa Terminal$').trim().split('\n')[0];
   const before = geometry(windowId);
 

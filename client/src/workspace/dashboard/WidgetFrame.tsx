@@ -1,10 +1,10 @@
 // The frame every dashboard widget gets: a header that is the drag handle, the NEW badge, remove
 // with confirmation, and a crash view that keeps a failure inside the widget.
-import { createElement, memo, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { createElement, memo, Suspense, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { createPortal } from 'react-dom';
 import { GripVertical, X } from 'lucide-react';
 import { fill, pick, useLanguage } from '../../core';
-import { Modal } from '../../ui';
+import { Modal, Spinner } from '../../ui';
 import { DASHBOARD_TEXT } from './texts';
 import { subscribeWidgetBodies, widgetBodiesVersion, widgetBody } from './widgetRegistry';
 import { CrashBoundary } from '../frame/CrashBoundary';
@@ -99,7 +99,12 @@ export const WidgetFrame = memo(function WidgetFrame({
         </header>
       )}
       <CrashBoundary view="widget" title={title} contentClassName="wsg-widget__content">
-        {Body ? createElement(Body, { widgetId, title }) : null}
+        {/* A body that still loads waits inside its own widget; unbounded, it would hide the whole frame. */}
+        {Body ? (
+          <Suspense fallback={<div className="wsg-widget__loading"><Spinner size={14} /></div>}>
+            {createElement(Body, { widgetId, title })}
+          </Suspense>
+        ) : null}
       </CrashBoundary>
       {confirming &&
         createPortal(
