@@ -1,6 +1,7 @@
 // The page's start-up steps that run before and around the first render.
 import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
+import { installPortfolio } from '../portfolio';
 import { installWatchlists } from '../watchlists';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
 
@@ -20,5 +21,6 @@ export function prepareBeforeRender(): void {
   onSignedIn(({ user, isGuest }) => afterSignInTelemetry(user, isGuest));
   // Before the session is restored, so the first sign-in already loads the lists.
   installWatchlists();
+  installPortfolio();
   window.addEventListener('pagehide', () => flushSync());
 }

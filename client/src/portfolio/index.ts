@@ -1,2 +1,3 @@
 // Public surface of this feature; other features import from here only.
-export {};
+export { installPortfolio } from './install';
+export { PORTFOLIO_TEXT, BOT_PORTFOLIO_TEXT } from './texts';

@@ -39,6 +39,7 @@ vi.mock('lightweight-charts', async (importOriginal) => {
           record.series.push(series);
           return { setData: (data: unknown[]) => void series.data.push(data), priceScale: () => scale('right') };
         },
+        removeSeries: () => undefined,
         priceScale: scale,
         timeScale: () => ({ fitContent: () => void record.fits++ }),
         remove: () => void (record.removed = true),
@@ -92,5 +93,16 @@ describe('PriceChart', () => {
     expect(locale()).toBe('en-US');
     act(() => setLocaleOverride('es'));
     expect(locale()).toBe('es-ES');
+  });
+
+  it('draws overlay lines on the main scale, in the given colours, in a fixed view', () => {
+    const data = [{ time: '2026-01-02', value: 101 }, { time: '2026-01-01', value: 100 }];
+    render(<PriceChart kind="area" color="#f2c14e" still data={data} overlays={[{ data: [{ time: '2026-01-01', value: 100 }], color: '#22d3ee' }]} />);
+    const [chart] = library.charts;
+    const [main, overlay] = chart.series;
+    expect(main).toMatchObject({ type: 'Area', options: { lineColor: '#f2c14e', topColor: '#f2c14e40' } });
+    expect(overlay).toMatchObject({ type: 'Line', options: { color: '#22d3ee' } });
+    expect(overlay.data.at(-1)).toEqual([{ time: Date.UTC(2026, 0, 1) / 1000, value: 100 }]);
+    expect(chart.options.at(-1)).toMatchObject({ handleScroll: false, handleScale: false });
   });
 });

@@ -24,8 +24,23 @@ export type PriceChartProps = {
   ariaLabel?: string;
 } & (
   | { kind: 'candles'; data: readonly CandleInput[]; /** Volume under the candles when the bars carry it. */ volume?: boolean }
-  | { kind: 'line' | 'area'; data: readonly ValueInput[] }
+  | {
+      kind: 'line' | 'area';
+      data: readonly ValueInput[];
+      /** Line colour as "#rrggbb"; an area fades from a quarter of it to nothing. */
+      color?: string;
+      /** Further lines on the same scale, such as a benchmark beside the main series. */
+      overlays?: readonly ChartOverlay[];
+      /** A fixed view: no scrolling or zooming, the content fitted to the width. */
+      still?: boolean;
+    }
 );
+
+export interface ChartOverlay {
+  data: readonly ValueInput[];
+  /** "#rrggbb". */
+  color: string;
+}
 
 const VOLUME_SCALE = 'volume';
 
@@ -35,7 +50,7 @@ interface Drawn {
   volume?: ISeriesApi<'Histogram'>;
 }
 
-function draw(container: HTMLElement, kind: PriceChartProps['kind'], withVolume: boolean): Drawn {
+function draw(container: HTMLElement, kind: PriceChartProps['kind'], withVolume: boolean, color?: string): Drawn {
   const chart = createChart(container);
   if (kind === 'candles') {
     const main = chart.addSeries(CandlestickSeries, {
@@ -53,15 +68,20 @@ function draw(container: HTMLElement, kind: PriceChartProps['kind'], withVolume:
     return { chart, main, volume };
   }
   if (kind === 'area') {
-    const main = chart.addSeries(AreaSeries, { lineColor: CHART_COLORS.line, topColor: CHART_COLORS.areaTop, bottomColor: CHART_COLORS.areaBottom, lineWidth: 2 });
+    const fill = color ? { topColor: `${color}40`, bottomColor: `${color}00` } : { topColor: CHART_COLORS.areaTop, bottomColor: CHART_COLORS.areaBottom };
+    const main = chart.addSeries(AreaSeries, { lineColor: color ?? CHART_COLORS.line, ...fill, lineWidth: 2 });
     return { chart, main };
   }
-  return { chart, main: chart.addSeries(LineSeries, { color: CHART_COLORS.line, lineWidth: 2 }) };
+  return { chart, main: chart.addSeries(LineSeries, { color: color ?? CHART_COLORS.line, lineWidth: 2 }) };
 }
 
 export function PriceChart(props: PriceChartProps) {
   const { kind, decimals = 2, height = 280, className, ariaLabel } = props;
   const withVolume = props.kind === 'candles' && props.volume !== false;
+  const color = props.kind === 'candles' ? undefined : props.color;
+  const still = props.kind !== 'candles' && props.still === true;
+  const overlays = props.kind === 'candles' ? undefined : props.overlays;
+  const overlaySeries = useRef<ISeriesApi<'Line'>[]>([]);
   const language = useLanguage();
   const container = useRef<HTMLDivElement>(null);
   const drawn = useRef<Drawn | null>(null);
@@ -74,17 +94,30 @@ export function PriceChart(props: PriceChartProps) {
 
   useEffect(() => {
     if (!container.current) return;
-    drawn.current = draw(container.current, kind, withVolume);
+    drawn.current = draw(container.current, kind, withVolume, color);
     return () => {
       drawn.current?.chart.remove();
       drawn.current = null;
+      overlaySeries.current = [];
       firstTime.current = null;
     };
-  }, [kind, withVolume]);
+  }, [kind, withVolume, color]);
 
   useEffect(() => {
-    drawn.current?.chart.applyOptions(chartOptions(language, decimals));
-  }, [language, decimals, kind, withVolume]);
+    drawn.current?.chart.applyOptions({ ...chartOptions(language, decimals), ...(still ? { handleScroll: false, handleScale: false } : {}) });
+  }, [language, decimals, kind, withVolume, color, still]);
+
+  useEffect(() => {
+    const target = drawn.current;
+    if (!target) return;
+    for (const line of overlaySeries.current) target.chart.removeSeries(line);
+    overlaySeries.current = (overlays ?? []).map((overlay) => {
+      const line = target.chart.addSeries(LineSeries, { color: overlay.color, lineWidth: 2, priceLineVisible: false });
+      line.setData(normaliseValues(overlay.data));
+      return line;
+    });
+    if (still) target.chart.timeScale().fitContent();
+  }, [overlays, kind, withVolume, color, still]);
 
   useEffect(() => {
     const target = drawn.current;
@@ -105,8 +138,8 @@ export function PriceChart(props: PriceChartProps) {
     if (start !== firstTime.current) {
       firstTime.current = start;
       target.chart.timeScale().fitContent();
-    }
-  }, [series, kind, withVolume]);
+    } else if (still) target.chart.timeScale().fitContent();
+  }, [series, kind, withVolume, color, still]);
 
   return <div ref={container} className={className ? `price-chart ${className}` : 'price-chart'} style={{ height }} role="img" aria-label={ariaLabel} />;
 }
