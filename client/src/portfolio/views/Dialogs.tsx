@@ -80,15 +80,31 @@ export function AddHoldingDialog({ onClose }: { onClose(): void }) {
       <h2 id="pf-add-title">{pick(T.dialog.addTitle, language)}</h2>
       <label className="pf-field">
         <span>{pick(T.dialog.asset, language)}</span>
-        {asset ? (
+        <input
+          value={query}
+          autoFocus
+          placeholder={pick(T.dialog.search, language)}
+          onChange={(e) => {
+            // Typing again drops the chosen asset and searches anew.
+            setQuery(e.target.value);
+            setAsset(null);
+          }}
+          data-testid="pf-asset-search"
+        />
+        {asset && (
           <span className="pf-chip" data-testid="pf-chosen-asset">
             <b>{asset.symbol}</b> {asset.name}
-            <button type="button" aria-label={pick(T.dialog.clear, language)} onClick={() => setAsset(null)}>
+            <button
+              type="button"
+              aria-label={pick(T.dialog.clear, language)}
+              onClick={() => {
+                setAsset(null);
+                setQuery('');
+              }}
+            >
               <X size={11} aria-hidden />
             </button>
           </span>
-        ) : (
-          <input value={query} autoFocus placeholder={pick(T.dialog.search, language)} onChange={(e) => setQuery(e.target.value)} data-testid="pf-asset-search" />
         )}
       </label>
       {!asset && (searching || results.length > 0) && (

@@ -48,6 +48,7 @@ vi.mock('lightweight-charts', async (importOriginal) => {
 });
 
 import { ApiError } from '../../core';
+import { localToday } from '../model/dates';
 import { useAuthStore } from '../../account';
 import { brokerageStore, portfolioStore } from '../state/stores';
 import PortfolioPanel from './PortfolioPanel';
@@ -142,5 +143,47 @@ describe('portfolio panel', () => {
     panel();
     expect(screen.getByTestId('pf-empty').textContent).toContain('No positions yet');
     expect(backend.calls).toEqual([]);
+  });
+
+  async function chooseApple() {
+    serve([]);
+    backend.routes.set('GET /assets/search', () => ({ results: [{ symbol: 'AAPL', name: 'Apple Inc.', type: 'STOCK', exchange: 'NASDAQ' }] }));
+    backend.routes.set('POST /portfolio/p1/holdings', () => ({ id: 'h-new' }));
+    backend.routes.set('POST /portfolio/p1/holdings/h-new/transactions', () => ({}));
+    panel();
+    fireEvent.click(await screen.findByRole('button', { name: 'Add position' }));
+    const dialog = screen.getByRole('dialog');
+    fireEvent.change(within(dialog).getByTestId('pf-asset-search'), { target: { value: 'AA' } });
+    fireEvent.click(await within(dialog).findByTestId('pf-result-AAPL'));
+    return dialog;
+  }
+
+  it('adds a holding with its average price, then records the dated purchase as one BUY', async () => {
+    const dialog = await chooseApple();
+    expect(within(dialog).getByLabelText('Purchase Date')).toHaveProperty('value', localToday());
+    fireEvent.change(within(dialog).getByLabelText('Quantity'), { target: { value: '10' } });
+    fireEvent.change(within(dialog).getByLabelText('Average Price (optional)'), { target: { value: '150' } });
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Add Holding' })));
+    const posts = backend.calls.filter((c) => c.method === 'POST');
+    expect(posts.map((c) => [c.path, c.body])).toEqual([
+      ['/portfolio/p1/holdings', { symbol: 'AAPL', name: 'Apple Inc.', type: 'STOCK', quantity: 10, avgPrice: 150 }],
+      ['/portfolio/p1/holdings/h-new/transactions', { type: 'BUY', quantity: 10, price: 150, date: localToday() }],
+    ]);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it.each([
+    ['0', '', 'Select an asset and enter a valid quantity'],
+    ['-3', '', 'Select an asset and enter a valid quantity'],
+    ['ten', '', 'Select an asset and enter a valid quantity'],
+    ['1', '-5', 'Enter an average price of 0 or more, or leave it empty'],
+    ['1', 'abc', 'Enter an average price of 0 or more, or leave it empty'],
+  ])('refuses quantity %j with price %j and sends nothing', async (quantity, price, message) => {
+    const dialog = await chooseApple();
+    fireEvent.change(within(dialog).getByLabelText('Quantity'), { target: { value: quantity } });
+    fireEvent.change(within(dialog).getByLabelText('Average Price (optional)'), { target: { value: price } });
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Add Holding' })));
+    expect(within(dialog).getByRole('alert').textContent).toBe(message);
+    expect(backend.calls.filter((c) => c.method === 'POST')).toEqual([]);
   });
 });
