@@ -87,19 +87,14 @@ function EmptyState({ canAdd }: { canAdd: boolean }) {
   );
 }
 
-function Dialogs() {
+/** The add and edit dialogs, and the one confirmation that both the table's and the edit dialog's Delete use. */
+function Dialogs({ removing, setRemoving }: { removing: Holding | null; setRemoving(h: Holding | null): void }) {
   const language = useLanguage();
   const addOpen = usePortfolioStore((s) => s.addModalOpen);
   const editId = usePortfolioStore((s) => s.editModalHoldingId);
   const holdings = usePortfolioStore((s) => s.portfolio?.holdings);
-  const [removing, setRemoving] = useState<Holding | null>(null);
   const editing = holdings?.find((h) => h.id === editId) ?? null;
   const store = portfolioStore.getState;
-  useEffect(() => {
-    const ask = (event: Event) => setRemoving((event as CustomEvent<Holding>).detail);
-    window.addEventListener(REMOVE_EVENT, ask);
-    return () => window.removeEventListener(REMOVE_EVENT, ask);
-  }, []);
   return (
     <>
       {addOpen && <AddHoldingDialog onClose={() => store().setAddModalOpen(false)} />}
@@ -125,10 +120,6 @@ function Dialogs() {
   );
 }
 
-// The table's Delete and the edit dialog's Delete share one confirmation, owned by the dialogs.
-const REMOVE_EVENT = 'pf-remove-holding';
-const askRemove = (h: Holding) => window.dispatchEvent(new CustomEvent(REMOVE_EVENT, { detail: h }));
-
 export default function PortfolioPanel(_props: PanelBodyProps) {
   const userId = useFullAccountId();
   usePortfolioLoads(userId);
@@ -136,6 +127,7 @@ export default function PortfolioPanel(_props: PanelBodyProps) {
   const loading = usePortfolioStore((s) => s.loading);
   const error = usePortfolioStore((s) => s.error);
   const errorStatus = usePortfolioStore((s) => s.errorStatus);
+  const [removing, setRemoving] = useState<Holding | null>(null);
   const root = useRef<HTMLDivElement>(null);
   const height = useHeight(root);
   const holdings = useMemo(() => portfolio?.holdings ?? [], [portfolio]);
@@ -161,7 +153,7 @@ export default function PortfolioPanel(_props: PanelBodyProps) {
         <SummaryStrip holdings={holdings} totalValue={figures.value} />
         <div className="pf-holdings">
           {slices.length > 0 && <Allocation slices={slices} onOpen={(symbol) => openAsset(holdings.find((h) => h.symbol === symbol) ?? { symbol, assetType: 'STOCK' })} />}
-          <HoldingsTable holdings={holdings} totalValue={figures.value} onOpen={openAsset} onDelete={askRemove} />
+          <HoldingsTable holdings={holdings} totalValue={figures.value} onOpen={openAsset} onDelete={setRemoving} />
         </div>
         <BrokerageSection heading />
         <RiskSection />
@@ -174,7 +166,7 @@ export default function PortfolioPanel(_props: PanelBodyProps) {
   return (
     <div className="pf-panel" ref={root} data-testid="portfolio-panel" aria-busy={loading}>
       {body}
-      {userId && <Dialogs />}
+      {userId && <Dialogs removing={removing} setRemoving={setRemoving} />}
     </div>
   );
 }
