@@ -23,7 +23,12 @@ async function register(page: Page, email: string) {
 
 async function signIn(page: Page, email: string) {
   await page.goto('/');
-  await page.getByRole('button', { name: 'Sign in with email' }).click();
+  // A browser that never signed in opens on the registration screen, which links to the sign-in one.
+  const emailForm = page.getByRole('button', { name: 'Sign in with email' });
+  const toSignIn = page.getByRole('button', { name: 'Sign in', exact: true });
+  await expect(emailForm.or(toSignIn)).toBeVisible();
+  if (await toSignIn.isVisible()) await toSignIn.click();
+  await emailForm.click();
   await page.getByLabel('EMAIL').fill(email);
   await page.getByLabel('PASSWORD', { exact: true }).fill(PASSWORD);
   await page.getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -116,7 +121,7 @@ test.describe('watchlists', () => {
     await expect(page.getByTestId('wl-last-refusal')).toHaveText('Cannot delete the last watchlist');
   });
 
-  test.fixme('with the server unreachable an add rolls back with the toast, and a local-only list survives the refresh', async ({ page }) => {
+  test('with the server unreachable an add rolls back with the toast, and a local-only list survives the refresh', async ({ page }) => {
     await page.clock.install();
     await register(page, uniqueEmail('wl-offline'));
     await quickAdd(page, 'aapl');
@@ -129,13 +134,17 @@ test.describe('watchlists', () => {
     await expect(page.getByTestId('wl-row-MSFT')).toHaveCount(0);
     await expect(page.getByTestId('wl-row-AAPL')).toBeVisible();
 
-    // A list that only this browser has (as an older version or an offline import leaves it).
-    await page.evaluate(() => {
+    // A list that only this browser has (as an older version or an offline import leaves it), written as the
+    // page starts again so that nothing the running page stores on its way out can replace it.
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem('wl-offline-seeded')) return;
+      sessionStorage.setItem('wl-offline-seeded', '1');
       const groups = JSON.parse(localStorage.getItem('vexa:watchlist-groups-v1') ?? '[]');
       groups.push({ id: 'local-offline', name: 'Offline ideas', symbols: [{ symbol: 'NVDA', name: 'NVDA', type: 'STOCK' }], itemIdMap: {} });
       localStorage.setItem('vexa:watchlist-groups-v1', JSON.stringify(groups));
     });
     await page.reload();
+    await expect(page.getByTestId('wl-row-AAPL')).toBeVisible();
     await page.context().unroute(watchlistCalls);
     await page.clock.runFor(31_000);
     await page.getByTestId('wl-switcher').click();
@@ -144,7 +153,9 @@ test.describe('watchlists', () => {
     await expect.poll(() => rowSymbols(page)).toEqual(['NVDA']);
   });
 
-  test.fixme('a folder tree made by drag is the same in a second browser of the account, and another user sees none of it', async ({ page, browser }) => {
+  test('a folder tree made by drag is the same in a second browser of the account, and another user sees none of it', async ({ page, browser }) => {
+    // Three sign-ins with password hashing and a second browser.
+    test.slow();
     const email = uniqueEmail('wl-folders');
     await register(page, email);
     await quickAdd(page, 'AAPL');
