@@ -2,48 +2,11 @@
 // answer arrives and is revealed, the number of tasks over 50 ms (goal: none), and the time from send
 // to the first visible character. The page runs against the real server; the answer's body is served
 // whole in one response, the hardest case for the reader (every event parsed and applied at once).
-import { createRequire } from 'node:module';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { spawn } from 'node:child_process';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { PAGE, launchChromium, logger, row, startServer } from '../support/browser.mjs';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const require = createRequire(path.join(ROOT, 'e2e', 'package.json'));
-const { chromium } = require('@playwright/test');
-const SERVER = process.env.VEXA_SERVER_BIN ?? path.join(ROOT, 'build', 'server', 'vexa-server');
-const WEB_BUILD = path.join(ROOT, 'client', 'dist', 'web');
-const CHROMIUM = process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium';
 const EVENTS = 2000;
 
-const log = (m) => process.stderr.write(`chat: ${m}\n`);
-const row = (...cells) => process.stdout.write(`${cells.join('\t')}\n`);
-
-async function startServer() {
-  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vexa-bench-chat-'));
-  const child = spawn(SERVER, ['--port', '3001', '--web-port', '3002', '--web-root', WEB_BUILD, '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-  await new Promise((resolve, reject) => {
-    let output = '';
-    const timer = setTimeout(() => reject(new Error(`server did not start:\n${output}`)), 30_000);
-    child.stdout.on('data', (c) => {
-      output += c;
-      if (/web build on/.test(output)) {
-        clearTimeout(timer);
-        resolve();
-      }
-    });
-    child.stderr.on('data', (c) => (output += c));
-    child.once('exit', (code) => reject(new Error(`server exited with ${code}:\n${output}`)));
-  });
-  return {
-    async stop() {
-      child.kill('SIGTERM');
-      await new Promise((r) => child.once('exit', r));
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
+const log = logger('chat');
 
 /** Tool steps, then markdown pieces (paragraphs, lists, a table), then metadata and the done object. */
 function answerBody() {
@@ -66,14 +29,13 @@ function answerBody() {
 }
 
 async function main() {
-  if (!existsSync(path.join(WEB_BUILD, 'index.html'))) throw new Error('web build missing: run "make build" first');
-  const server = await startServer();
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu'] });
+  const server = await startServer('chat');
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } });
     const body = answerBody();
     await page.route('**/chat/stream', (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body }));
-    await page.goto('http://127.0.0.1:3002/');
+    await page.goto(PAGE);
     await page.getByRole('button', { name: 'Continue as guest' }).click();
     await page.getByTestId('chat-composer').waitFor();
     await page.waitForLoadState('networkidle');

@@ -1,25 +1,15 @@
 // Requests the Dashboard sends per polling cycle, by endpoint, with every widget shown: the page's own
 // timers are driven by a controlled clock, so ten 15-second cycles take seconds, while the server's market
 // runs on an accelerated clock. Goal: one request per feed per cycle, none while the page is hidden.
-import { createRequire } from 'node:module';
-import { existsSync, readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
-import { spawn } from 'node:child_process';
-import os from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { PAGE, WEB_BUILD, launchChromium, logger, row, startServer } from '../support/browser.mjs';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const require = createRequire(path.join(ROOT, 'e2e', 'package.json'));
-const { chromium } = require('@playwright/test');
-const SERVER = process.env.VEXA_SERVER_BIN ?? path.join(ROOT, 'build', 'server', 'vexa-server');
-const WEB_BUILD = path.join(ROOT, 'client', 'dist', 'web');
-const CHROMIUM = process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium';
 const CYCLES = 12;
 const PRICE_MS = 15_000;
 
-const log = (m) => process.stderr.write(`dashboard: ${m}\n`);
-const row = (...cells) => process.stdout.write(`${cells.join('\t')}\n`);
+const log = logger('dashboard');
 
 function initialScriptKiB() {
   const html = readFileSync(path.join(WEB_BUILD, 'index.html'), 'utf8');
@@ -29,44 +19,16 @@ function initialScriptKiB() {
   return bytes / 1024;
 }
 
-async function startServer() {
-  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vexa-bench-dashboard-'));
-  const child = spawn(SERVER, ['--port', '3001', '--web-port', '3002', '--web-root', WEB_BUILD, '--data-dir', dataDir, '--clock', 'accelerated:60'], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  await new Promise((resolve, reject) => {
-    let output = '';
-    const timer = setTimeout(() => reject(new Error(`server did not start:\n${output}`)), 20_000);
-    child.stdout.on('data', (c) => {
-      output += c;
-      if (/web build on/.test(output)) {
-        clearTimeout(timer);
-        resolve();
-      }
-    });
-    child.stderr.on('data', (c) => (output += c));
-    child.once('exit', (code) => reject(new Error(`server exited with ${code}:\n${output}`)));
-  });
-  return {
-    async stop() {
-      child.kill('SIGTERM');
-      await new Promise((r) => child.once('exit', r));
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
-
 const FEEDS = /^\/(dashboard\/[\w-]+|heatmap\/\w+|movers\/[\w-]+|stocks\/snapshots\/alpaca|market-calendar\/regions|crypto\/bars|stocks\/bars)/;
 
 async function main() {
-  if (!existsSync(path.join(WEB_BUILD, 'index.html'))) throw new Error('web build missing: run "make build" first');
   row('initial script', 'size (gzip)', initialScriptKiB().toFixed(1), 'KiB');
-  const server = await startServer();
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu'] });
+  const server = await startServer('dashboard', ['--clock', 'accelerated:60']);
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
     await page.clock.install();
-    await page.goto('http://127.0.0.1:3002/');
+    await page.goto(PAGE);
     await page.getByRole('button', { name: 'Continue as guest' }).click();
     await page.getByTestId('ticker-tape').locator('[data-symbol]').first().waitFor();
     // Every widget of the board is drawn: scroll each into view so lazily drawn ones mount.
