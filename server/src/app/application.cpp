@@ -49,6 +49,10 @@
 #include "updates/releases.hpp"
 #include "updates/routes.hpp"
 #include "util/crypto.hpp"
+#include "brokerage/brokerage_store.hpp"
+#include "brokerage/routes.hpp"
+#include "portfolio/portfolio_store.hpp"
+#include "portfolio/routes.hpp"
 #include "watchlists/routes.hpp"
 #include "watchlists/watchlist_store.hpp"
 #include "web/static_site.hpp"
@@ -240,6 +244,8 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::activity::SqliteActivityStore activity_store(*db);
   assistant::activity::Activity activity(activity_store, clock);
   watchlists::SqliteWatchlistStore watchlist_store(*db);
+  portfolio::SqlitePortfolioStore portfolio_store(*db);
+  brokerage::SqliteBrokerageStore brokerage_store(*db);
   assistant::briefs::SqliteBriefStore brief_store(*db);
   BriefWatchlists brief_watchlists(watchlist_store);
   assistant::briefs::Briefs briefs(brief_store, brief_watchlists, *market);
@@ -317,6 +323,11 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::briefs::add_routes(routes, briefs);
   assistant::activity::add_routes(routes, activity);
   watchlists::add_routes(routes, watchlist_store, *market, clock);
+  portfolio::add_routes(routes, portfolio_store, *market);
+  brokerage::add_routes(routes, brokerage_store, portfolio_store, *market, clock,
+                        brokerage::Settings{config.brokerage.value_or(config.dev),
+                                            config.partners_file.value_or(config.data_dir / "partners.json"),
+                                            public_url});
   status::add_routes(routes, [api_ptr](http::Request& request) { return api_ptr->dispatch(request); });
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });

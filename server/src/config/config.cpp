@@ -37,6 +37,8 @@ constexpr Option options[] = {
     {"--max-streams", "VEXA_MAX_STREAMS", true},
     {"--max-streams-per-address", "VEXA_MAX_STREAMS_PER_ADDRESS", true},
     {"--db-busy-timeout", "VEXA_DB_BUSY_TIMEOUT", true},
+    {"--brokerage", "VEXA_BROKERAGE", true},
+    {"--partners-file", "VEXA_PARTNERS_FILE", true},
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -135,6 +137,12 @@ std::optional<std::string> apply(Config& c, std::string_view flag, const std::st
     auto n = parse_number(value, 600'000);
     if (!n || *n == 0) return bad("not a number of milliseconds (1 to 600000)");
     c.db_busy_timeout = std::chrono::milliseconds(*n);
+  } else if (flag == "--brokerage") {
+    if (value != "on" && value != "off") return bad("not on or off");
+    c.brokerage = value == "on";
+  } else if (flag == "--partners-file") {
+    if (value.empty()) return bad("empty path");
+    c.partners_file = std::filesystem::path(value);
   } else if (flag == "--max-body") {
     auto n = parse_number(value, 1ul << 30);
     if (!n || *n == 0) return bad("not a byte count");
@@ -264,6 +272,10 @@ Options (each also read from the environment variable in brackets; a flag wins):
                            assistant's answers [VEXA_MODEL_URL] (default none: the built-in answerer)
   --model NAME             the model to ask [VEXA_MODEL] (default "default")
   --model-key-file FILE    file (owner-only) holding the model server's key [VEXA_MODEL_KEY_FILE]
+  --brokerage on|off       brokerage links through the local stand-in of the aggregation service, whose
+                           connect page links a simulated broker [VEXA_BROKERAGE] (default on with --dev)
+  --partners-file FILE     the operator's partner brokers, a JSON list [VEXA_PARTNERS_FILE]
+                           (default DATA-DIR/partners.json; no file, no partners)
   --version                print the version
   --help                   print this text
 )";

@@ -49,6 +49,12 @@ struct Config {
   std::size_t max_connections_per_address = 512;
   std::size_t max_streams = 8'000;
   std::size_t max_streams_per_address = 64;
+  // Brokerage links through the local stand-in of the aggregation service (its connect page links a
+  // simulated broker). Unset: on in a development build, off otherwise.
+  std::optional<bool> brokerage;
+  // The operator's list of partner brokers (JSON); unset: partners.json in the data directory. No file, no
+  // partners.
+  std::optional<std::filesystem::path> partners_file;
   // How long a database write waits for another one before the request is answered "busy".
   std::chrono::milliseconds db_busy_timeout{5'000};
 };

@@ -238,6 +238,65 @@ CREATE TABLE watchlist_folder_symbols (
   FOREIGN KEY (user_id, folder_id) REFERENCES watchlist_folders(user_id, id) ON DELETE CASCADE
 );
 )sql"},
+    {6, "portfolio and brokerage links", R"sql(
+CREATE TABLE portfolios (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX portfolios_user ON portfolios(user_id);
+-- Quantities and money are whole hundred-millionths (see portfolio/decimal.hpp), so sums are exact.
+CREATE TABLE portfolio_holdings (
+  id TEXT PRIMARY KEY,
+  portfolio_id TEXT NOT NULL REFERENCES portfolios(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,              -- the catalogue's spelling
+  asset_type TEXT NOT NULL,
+  quantity INTEGER NOT NULL,
+  avg_cost INTEGER NOT NULL,
+  notes TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (portfolio_id, symbol)
+);
+CREATE INDEX portfolio_holdings_portfolio ON portfolio_holdings(portfolio_id, position);
+CREATE INDEX portfolio_holdings_user ON portfolio_holdings(user_id);
+CREATE TABLE portfolio_transactions (
+  id TEXT PRIMARY KEY,
+  holding_id TEXT NOT NULL REFERENCES portfolio_holdings(id) ON DELETE CASCADE,
+  portfolio_id TEXT NOT NULL REFERENCES portfolios(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  side TEXT NOT NULL,                -- BUY or SELL
+  quantity INTEGER NOT NULL,
+  price INTEGER NOT NULL,
+  fees INTEGER NOT NULL,
+  trade_date TEXT NOT NULL,          -- YYYY-MM-DD
+  notes TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX portfolio_transactions_holding ON portfolio_transactions(holding_id, trade_date);
+CREATE INDEX portfolio_transactions_portfolio ON portfolio_transactions(portfolio_id, trade_date);
+CREATE INDEX portfolio_transactions_user ON portfolio_transactions(user_id);
+CREATE TABLE brokerage_registrations (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  registered_at INTEGER NOT NULL
+);
+CREATE TABLE brokerage_link_requests (
+  token_hash TEXT PRIMARY KEY,       -- SHA-256 of the token in the link page's address
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX brokerage_link_requests_user ON brokerage_link_requests(user_id);
+CREATE TABLE brokerage_connections (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  broker TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  last_synced_at INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX brokerage_connections_user ON brokerage_connections(user_id);
+)sql"},
 };
 
 std::int64_t now_ms() {
