@@ -77,8 +77,8 @@ const PANEL_TEXT = {
     timeWeighted: { en: 'Time-weighted', es: 'Ponderada por tiempo' },
     moneyWeighted: { en: 'Money-weighted', es: 'Ponderada por dinero' },
     returnsNote: {
-      en: 'Simple is total profit over total cost. Time-weighted chains the daily returns, so deposits and withdrawals do not count as gains: it measures the holdings. Money-weighted is the yearly rate that turns every deposit and withdrawal into today\'s value: it measures your timing too. They differ when money came in or went out during the period.',
-      es: 'La simple es el beneficio total sobre el coste total. La ponderada por tiempo encadena los rendimientos diarios, así que aportaciones y retiradas no cuentan como ganancias: mide las posiciones. La ponderada por dinero es la tasa anual que convierte cada aportación y retirada en el valor de hoy: mide también tu momento de entrada. Difieren cuando entró o salió dinero en el periodo.',
+      en: 'Simple is total profit over total cost. Time-weighted chains the daily returns, so deposits and withdrawals do not count as gains: it measures the holdings. Money-weighted is the one steady rate that grows the starting value and every deposit and withdrawal into the end value, so money added before a rise counts more: it measures your timing too. They differ when money came in or went out during the period.',
+      es: 'La simple es el beneficio total sobre el coste total. La ponderada por tiempo encadena los rendimientos diarios, así que aportaciones y retiradas no cuentan como ganancias: mide las posiciones. La ponderada por dinero es la tasa constante que hace crecer el valor inicial y cada aportación y retirada hasta el valor final, así que el dinero añadido antes de una subida pesa más: mide también tu momento de entrada. Difieren cuando entró o salió dinero en el periodo.',
     },
   },
   summary: {

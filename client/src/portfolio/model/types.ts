@@ -45,7 +45,7 @@ export interface Performance {
   points: PerformancePoint[];
   /** Percent over the period, chained across cash flows; absent when the server gave none. */
   timeWeightedReturn?: number;
-  /** Percent a year that discounts every flow to the end value; absent when the server gave none. */
+  /** Percent over the period at the one steady rate that grows the start and every flow into the end value. */
   moneyWeightedReturn?: number;
 }
 

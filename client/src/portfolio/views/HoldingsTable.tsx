@@ -71,88 +71,90 @@ export function HoldingsTable({ holdings, totalValue, onOpen, onDelete }: { hold
   const store = portfolioStore.getState;
 
   return (
-    <table className="pf-table" data-testid="pf-holdings">
-      <thead>
-        <tr>
-          {COLUMNS.map(([key, label]) => (
-            <th key={key} aria-sort={key === column ? (direction === 'asc' ? 'ascending' : 'descending') : undefined}>
-              <button type="button" onClick={() => store().setSortColumn(key)}>
-                {pick(T.table[label] as { en: string; es: string }, language)}
-                {key === column && (direction === 'asc' ? <ArrowUp size={10} aria-hidden /> : <ArrowDown size={10} aria-hidden />)}
-              </button>
-            </th>
-          ))}
-          <th />
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((h) => {
-          const weight = weightOf(h, totalValue);
-          const colour = assetColour(h.assetType);
-          return (
-            <Fragment key={h.id}>
-              <tr className="pf-row" data-testid={`pf-row-${h.symbol}`} onClick={() => store().toggleHoldingExpanded(h.id)}>
-                <td>
-                  <span className="pf-dot" style={{ background: colour }} aria-hidden />
-                  <button
-                    type="button"
-                    className="pf-link"
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      onOpen(h);
-                    }}
+    <div className="pf-scroll">
+      <table className="pf-table" data-testid="pf-holdings">
+        <thead>
+          <tr>
+            {COLUMNS.map(([key, label]) => (
+              <th key={key} aria-sort={key === column ? (direction === 'asc' ? 'ascending' : 'descending') : undefined}>
+                <button type="button" onClick={() => store().setSortColumn(key)}>
+                  {pick(T.table[label] as { en: string; es: string }, language)}
+                  {key === column && (direction === 'asc' ? <ArrowUp size={10} aria-hidden /> : <ArrowDown size={10} aria-hidden />)}
+                </button>
+              </th>
+            ))}
+            <th />
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((h) => {
+            const weight = weightOf(h, totalValue);
+            const colour = assetColour(h.assetType);
+            return (
+              <Fragment key={h.id}>
+                <tr className="pf-row" data-testid={`pf-row-${h.symbol}`} onClick={() => store().toggleHoldingExpanded(h.id)}>
+                  <td>
+                    <span className="pf-dot" style={{ background: colour }} aria-hidden />
+                    <button
+                      type="button"
+                      className="pf-link"
+                      onClick={(event) => {
+                        event.stopPropagation();
+                        onOpen(h);
+                      }}
+                    >
+                      {h.symbol}
+                    </button>
+                    <div className="pf-small pf-muted" data-testid="pf-quantity">
+                      {say(T.table.shares, { n: formatGrouped(h.quantity) }, language)}
+                    </div>
+                  </td>
+                  <td>
+                    <Price value={h.currentPrice ?? 0} />
+                  </td>
+                  <td>{formatMoney(h.avgCost ?? 0)}</td>
+                  <td data-testid="pf-value">{formatMoney(holdingValue(h))}</td>
+                  <td>
+                    <ReturnCell h={h} language={language} />
+                  </td>
+                  <td
+                    data-testid="pf-weight"
+                    title={h.firstBuyDate ? say(T.table.bought, { date: shortDate(h.firstBuyDate), age: ageText(holdingAge(h.firstBuyDate), language) }, language) : undefined}
                   >
-                    {h.symbol}
-                  </button>
-                  <div className="pf-small pf-muted" data-testid="pf-quantity">
-                    {say(T.table.shares, { n: formatGrouped(h.quantity) }, language)}
-                  </div>
-                </td>
-                <td>
-                  <Price value={h.currentPrice ?? 0} />
-                </td>
-                <td>{formatMoney(h.avgCost ?? 0)}</td>
-                <td data-testid="pf-value">{formatMoney(holdingValue(h))}</td>
-                <td>
-                  <ReturnCell h={h} language={language} />
-                </td>
-                <td
-                  data-testid="pf-weight"
-                  title={h.firstBuyDate ? say(T.table.bought, { date: shortDate(h.firstBuyDate), age: ageText(holdingAge(h.firstBuyDate), language) }, language) : undefined}
-                >
-                  {percent(weight)}
-                </td>
-                <td>
-                  <DayCell h={h} />
-                </td>
-                <td className="pf-actions" onClick={(event) => event.stopPropagation()}>
-                  <button type="button" className="pf-text-button" onClick={() => store().setEditModalHoldingId(h.id)}>
-                    {pick(T.table.edit, language)}
-                  </button>
-                  <button type="button" className="pf-text-button pf-text-button--danger" onClick={() => onDelete(h)}>
-                    {pick(T.table.delete, language)}
-                  </button>
-                </td>
-              </tr>
-              {weight > 0 && (
-                <tr className="pf-weight-row" aria-hidden>
-                  <td colSpan={8}>
-                    <div className="pf-weight-bar" style={{ width: `${Math.min(100, weight)}%`, background: colour }} />
+                    {percent(weight)}
+                  </td>
+                  <td>
+                    <DayCell h={h} />
+                  </td>
+                  <td className="pf-actions" onClick={(event) => event.stopPropagation()}>
+                    <button type="button" className="pf-text-button" onClick={() => store().setEditModalHoldingId(h.id)}>
+                      {pick(T.table.edit, language)}
+                    </button>
+                    <button type="button" className="pf-text-button pf-text-button--danger" onClick={() => onDelete(h)}>
+                      {pick(T.table.delete, language)}
+                    </button>
                   </td>
                 </tr>
-              )}
-              {expanded === h.id && (
-                <tr className="pf-expanded">
-                  <td colSpan={8}>
-                    <Transactions holdingId={h.id} />
-                  </td>
-                </tr>
-              )}
-            </Fragment>
-          );
-        })}
-      </tbody>
-    </table>
+                {weight > 0 && (
+                  <tr className="pf-weight-row" aria-hidden>
+                    <td colSpan={8}>
+                      <div className="pf-weight-bar" style={{ width: `${Math.min(100, weight)}%`, background: colour }} />
+                    </td>
+                  </tr>
+                )}
+                {expanded === h.id && (
+                  <tr className="pf-expanded">
+                    <td colSpan={8}>
+                      <Transactions holdingId={h.id} />
+                    </td>
+                  </tr>
+                )}
+              </Fragment>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
   );
 }
 

@@ -112,37 +112,39 @@ export function CorrelationSection() {
   return (
     <section className="pf-section" data-testid="pf-correlation">
       <h3>{pick(T.risk.correlation, language)}</h3>
-      <table className="pf-table pf-table--compact pf-matrix">
-        <thead>
-          <tr>
-            <th />
-            {matrix.symbols.map((s) => (
-              <th key={s}>{s}</th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {matrix.symbols.map((row, i) => (
-            <tr key={row}>
-              <th>{row}</th>
-              {matrix.symbols.map((column, j) => {
-                if (i === j)
+      <div className="pf-scroll">
+        <table className="pf-table pf-table--compact pf-matrix">
+          <thead>
+            <tr>
+              <th />
+              {matrix.symbols.map((s) => (
+                <th key={s}>{s}</th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {matrix.symbols.map((row, i) => (
+              <tr key={row}>
+                <th>{row}</th>
+                {matrix.symbols.map((column, j) => {
+                  if (i === j)
+                    return (
+                      <td key={column} className="pf-muted">
+                        1.00
+                      </td>
+                    );
+                  const r = matrix.matrix[i]?.[j] ?? 0;
                   return (
-                    <td key={column} className="pf-muted">
-                      1.00
+                    <td key={column} style={{ color: CORRELATION_COLOURS[correlationBand(r)] }}>
+                      {formatFixed(r, 2)}
                     </td>
                   );
-                const r = matrix.matrix[i]?.[j] ?? 0;
-                return (
-                  <td key={column} style={{ color: CORRELATION_COLOURS[correlationBand(r)] }}>
-                    {formatFixed(r, 2)}
-                  </td>
-                );
-              })}
-            </tr>
-          ))}
-        </tbody>
-      </table>
+                })}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
     </section>
   );
 }
