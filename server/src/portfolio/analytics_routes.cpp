@@ -26,20 +26,27 @@ constexpr text::Text invalid_id{"The id in the address is not valid",
 constexpr text::Text portfolio_not_found{"Portfolio not found", "Cartera no encontrada"};
 constexpr text::Text bad_timeframe{"timeframe must be 1M, 1Y or ALL", "timeframe debe ser 1M, 1Y o ALL"};
 
-// Closes of every completed trading day from `from` to `to` (inclusive) with the last close carried over
-// weekends and holidays, as the market's daily bars print them. Days before the first close hold 0.
+// Closes of every trading day from `from` to `to` (inclusive) that has closed by `now`, with the last close
+// carried over weekends, holidays and a session still running, as the market's daily bars print them. Days
+// before the first close hold 0. Every session dated before today has closed, so that part never changes and
+// is computed once per window (a five-year window of a hundred holdings is most of a request otherwise).
 class CloseTable {
  public:
-  CloseTable(market::MarketService& market, const market::Instrument& in, Day from, Day to,
-             market::Seconds now)
-      : from_(from), closes_(static_cast<std::size_t>(std::max<Day>(0, to - from + 1)), 0) {
-    // A fortnight before the window finds the close that carries into its first days.
-    auto anchors = market.engine().anchors(market.index(in), from - 14, to, now);
-    std::size_t a = 0;
-    double last = 0;
-    for (Day d = from; d <= to; ++d) {
-      while (a < anchors.size() && anchors[a].day <= d) last = market::format::price(anchors[a++].close);
-      closes_[static_cast<std::size_t>(d - from)] = last;
+  CloseTable(market::MarketService& market, const market::Instrument& in, Day from, Day to, market::Seconds now)
+      : from_(from) {
+    if (to < from) return;
+    Day today = market::day_of(now);
+    Day settled = std::min(to, today - 1);
+    if (settled >= from) {
+      auto kept = market.remember<std::vector<double>>(
+          "portfolio closes|" + in.symbol + "|" + std::to_string(from) + "|" + std::to_string(settled),
+          [&] { return carried(market, in, from, settled, now, 0); });
+      closes_ = *kept;
+    }
+    if (to > settled) {
+      double last = closes_.empty() ? 0 : closes_.back();
+      if (closes_.empty()) closes_ = carried(market, in, from, to, now, 0);
+      else for (double c : carried(market, in, settled + 1, to, now, last)) closes_.push_back(c);
     }
   }
   double on(Day d) const {
@@ -49,6 +56,20 @@ class CloseTable {
   }
 
  private:
+  static std::vector<double> carried(market::MarketService& market, const market::Instrument& in, Day from, Day to,
+                                     market::Seconds now, double last) {
+    // A fortnight before the window finds the close that carries into its first days.
+    auto anchors = market.engine().anchors(market.index(in), from - 14, to, now);
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(to - from + 1));
+    std::size_t a = 0;
+    for (Day d = from; d <= to; ++d) {
+      while (a < anchors.size() && anchors[a].day <= d) last = market::format::price(anchors[a++].close);
+      out.push_back(last);
+    }
+    return out;
+  }
+
   Day from_;
   std::vector<double> closes_;
 };
@@ -160,7 +181,14 @@ Response risk_answer(const Request& request, PortfolioStore& store, market::Mark
   Day from = today - static_cast<Day>(days);
   RiskInput input;
   std::vector<Day> window;
-  for (const auto& a : market.engine().anchors(market.index(*benchmark), from, today, now)) {
+  // The benchmark's sessions of the window: those before today never change.
+  std::size_t b = market.index(*benchmark);
+  auto settled = market.remember<std::vector<market::Engine::DayAnchor>>(
+      "portfolio sessions|" + benchmark->symbol + "|" + std::to_string(from) + "|" + std::to_string(today - 1),
+      [&] { return market.engine().anchors(b, from, today - 1, now); });
+  auto sessions = *settled;
+  for (const auto& a : market.engine().anchors(b, today, today, now)) sessions.push_back(a);
+  for (const auto& a : sessions) {
     window.push_back(a.day);
     input.dates.push_back(market::format_date(a.day));
     input.benchmark.push_back(market::format::price(a.close));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "support/api.hpp"
@@ -274,6 +275,133 @@ TEST_F(Portfolio, EverythingGoesWithTheAccount) {
   for (const char* table : {"portfolios", "portfolio_holdings", "portfolio_transactions"})
     EXPECT_EQ(count_rows(server_->data_dir(), std::string("SELECT 1 FROM ") + table + " WHERE user_id = '" + user_id_ + "'"), 0)
         << table;
+}
+
+// The closes carried over days without trading, as the server values a day.
+double close_on(const std::map<std::string, double>& closes, const std::string& day) {
+  auto it = closes.upper_bound(day);
+  return it == closes.begin() ? 0 : std::prev(it)->second;
+}
+
+TEST_F(Portfolio, PerformanceIsTheHeldQuantityTimesEachDaysClose) {
+  std::string pid = portfolio_id();
+  std::string hid = add(pid, json{{"symbol", "AAPL"}, {"quantity", 10}, {"avgPrice", 150}})["id"];
+  ASSERT_EQ(call("POST", "/portfolio/" + pid + "/holdings/" + hid + "/transactions",
+                 json{{"type", "BUY"}, {"quantity", 10}, {"price", 150}, {"date", "2026-05-01"}})
+                .status,
+            201);
+  auto aapl = closes("AAPL", "2026-04-20");
+  aapl.erase(today);  // the running session is valued at the live price
+  double live = quote("AAPL")["price"];
+
+  auto month = call("GET", "/portfolio/" + pid + "/performance?timeframe=1M");
+  ASSERT_EQ(month.status, 200) << month.body;
+  json points = month.json()["points"];
+  ASSERT_EQ(points.size(), 32u);  // 2026-05-17 to 2026-06-17, every calendar day
+  EXPECT_EQ(points.front()["timestamp"], "2026-05-17");
+  EXPECT_EQ(points.back()["timestamp"], today);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    std::string day = points[i]["timestamp"];
+    EXPECT_NEAR(points[i]["value"].get<double>(), 10 * close_on(aapl, day), 0.005) << day;
+  }
+  EXPECT_NEAR(points.back()["value"].get<double>(), 10 * live, 0.005);
+  // No money moved within the month: both returns are the change of value over it.
+  double expected = (live / close_on(aapl, "2026-05-16") - 1) * 100;
+  EXPECT_NEAR(month.json()["timeWeightedReturn"].get<double>(), expected, 1e-3);
+  EXPECT_NEAR(month.json()["moneyWeightedReturn"].get<double>(), expected, 1e-3);
+
+  // Over a year the series starts on the purchase, with the money it brought in.
+  json year = call("GET", "/portfolio/" + pid + "/performance?timeframe=1Y").json();
+  EXPECT_EQ(year["points"][0]["timestamp"], "2026-05-01");
+  EXPECT_EQ(call("GET", "/portfolio/" + pid + "/performance?timeframe=ALL").json()["points"], year["points"]);
+  double bought_at_close = close_on(aapl, "2026-05-01");
+  EXPECT_NEAR(year["timeWeightedReturn"].get<double>(), (live / 150 - 1) * 100, 1e-3)
+      << "the day's close " << bought_at_close;
+  EXPECT_EQ(call("GET", "/portfolio/" + pid + "/performance?timeframe=5Y").status, 400);
+}
+
+TEST_F(Portfolio, RiskFiguresEqualTheArithmeticOnTheMarketsOwnCloses) {
+  std::string pid = portfolio_id();
+  add(pid, json{{"symbol", "AAPL"}, {"quantity", 10}, {"avgPrice", 150}});
+  add(pid, json{{"symbol", "XOM"}, {"quantity", 5}});
+  auto r = call("GET", "/portfolio/" + pid + "/risk?days=30&benchmark=SPY");
+  ASSERT_EQ(r.status, 200) << r.body;
+  json risk = r.json();
+
+  // The same closes the market's daily bars print, over the benchmark's completed sessions of 30 days.
+  auto spy = closes("SPY", "2026-05-18");
+  auto aapl = closes("AAPL", "2026-05-01");
+  auto xom = closes("XOM", "2026-05-01");
+  spy.erase(today);
+  std::vector<double> value, bench, ra, rx;
+  for (const auto& [day, close] : spy) {
+    value.push_back(10 * close_on(aapl, day) + 5 * close_on(xom, day));
+    bench.push_back(close);
+  }
+  ASSERT_GE(value.size(), 15u);
+  auto returns = [](const std::vector<double>& v) {
+    std::vector<double> out;
+    for (std::size_t i = 1; i < v.size(); ++i) out.push_back(v[i] / v[i - 1] - 1);
+    return out;
+  };
+  auto mean = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s / static_cast<double>(v.size());
+  };
+  auto cov = [&](const std::vector<double>& x, const std::vector<double>& y) {
+    double mx = mean(x), my = mean(y), s = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) s += (x[i] - mx) * (y[i] - my);
+    return s / static_cast<double>(x.size() - 1);
+  };
+  auto rp = returns(value), rb = returns(bench);
+  double sd = std::sqrt(cov(rp, rp));
+  double beta = cov(rp, rb) / cov(rb, rb);
+  double corr = cov(rp, rb) / (sd * std::sqrt(cov(rb, rb)));
+  double peak = 0, drawdown = 0;
+  for (double v : value) {
+    peak = std::max(peak, v);
+    drawdown = std::max(drawdown, (peak - v) / peak * 100);
+  }
+  EXPECT_NEAR(risk["annualizedVolatility"].get<double>(), sd * std::sqrt(252.0) * 100, 1e-6);
+  EXPECT_NEAR(risk["sharpeRatio"].get<double>(), mean(rp) / sd * std::sqrt(252.0), 1e-6);
+  EXPECT_NEAR(risk["beta"].get<double>(), beta, 1e-6);
+  EXPECT_NEAR(risk["alpha"].get<double>(), (mean(rp) - beta * mean(rb)) * 252 * 100, 1e-6);
+  EXPECT_NEAR(risk["rSquared"].get<double>(), corr * corr * 100, 1e-6);
+  EXPECT_NEAR(risk["maxDrawdown"].get<double>(), drawdown, 1e-6);
+  json comparison = risk["benchmarkComparison"];
+  ASSERT_EQ(comparison.size(), value.size());
+  EXPECT_EQ(comparison[0]["portfolioReturn"], 100);
+  EXPECT_EQ(comparison.back()["date"], spy.rbegin()->first);
+  EXPECT_NEAR(comparison.back()["portfolioReturn"].get<double>(), value.back() / value.front() * 100, 1e-9);
+  EXPECT_NEAR(comparison.back()["benchmarkReturn"].get<double>(), bench.back() / bench.front() * 100, 1e-9);
+
+  for (const auto& [day, close] : spy) {
+    ra.push_back(close_on(aapl, day));
+    rx.push_back(close_on(xom, day));
+  }
+  auto a = returns(ra), x = returns(rx);
+  ASSERT_EQ(risk["correlationMatrix"]["symbols"], json::array({"AAPL", "XOM"}));
+  EXPECT_NEAR(risk["correlationMatrix"]["matrix"][0][1].get<double>(),
+              cov(a, x) / std::sqrt(cov(a, a) * cov(x, x)), 1e-9);
+  ASSERT_EQ(risk["holdingRisk"].size(), 2u);
+  double weights = risk["holdingRisk"][0]["weight"].get<double>() + risk["holdingRisk"][1]["weight"].get<double>();
+  EXPECT_NEAR(weights, 100, 1e-9);
+  // Sectors from the catalogue, with the holdings' values of today.
+  json holdings = call("GET", "/portfolio/" + pid).json()["holdings"];
+  json sectors = risk["sectorAllocation"];
+  ASSERT_EQ(sectors.size(), 2u);
+  double total = 0;
+  for (const auto& s : sectors) total += s["value"].get<double>();
+  EXPECT_NEAR(total, holdings[0]["marketValue"].get<double>() + holdings[1]["marketValue"].get<double>(), 0.005);
+  std::set<std::string> names{sectors[0]["sector"], sectors[1]["sector"]};
+  EXPECT_EQ(names, (std::set<std::string>{"Technology", "Energy"}));
+
+  for (const char* bad : {"days=4", "days=1826", "days=100000", "days=ninety", "benchmark=NOSUCHINDEX"}) {
+    auto refused = call("GET", "/portfolio/" + pid + "/risk?" + std::string(bad));
+    EXPECT_EQ(refused.status, 400) << bad << " " << refused.body;
+  }
+  EXPECT_EQ(call("GET", "/portfolio/" + pid + "/risk?days=5").status, 200);
 }
 
 }  // namespace
