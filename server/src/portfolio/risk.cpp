@@ -26,6 +26,24 @@ SeriesFigures figures_of(const std::vector<double>& values, const std::vector<do
   return f;
 }
 
+// Four running sums, so the products of a long series overlap instead of waiting on one another (the
+// order of additions is fixed, so the result is the same on every run).
+double dot(const std::vector<double>& x, const std::vector<double>& y) {
+  std::size_t n = std::min(x.size(), y.size());
+  const double* a = x.data();
+  const double* b = y.data();
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  std::size_t t = 0;
+  for (; t + 4 <= n; t += 4) {
+    s0 += a[t] * b[t];
+    s1 += a[t + 1] * b[t + 1];
+    s2 += a[t + 2] * b[t + 2];
+    s3 += a[t + 3] * b[t + 3];
+  }
+  for (; t < n; ++t) s0 += a[t] * b[t];
+  return (s0 + s1) + (s2 + s3);
+}
+
 }  // namespace
 
 std::vector<double> daily_returns(const std::vector<double>& values) {
@@ -126,9 +144,7 @@ RiskFigures risk(const RiskInput& in) {
   for (std::size_t i = 0; i < k; ++i) {
     out.correlation[i][i] = 1;
     for (std::size_t j = i + 1; j < k; ++j) {
-      double dot = 0;
-      for (std::size_t t = 0; t < scaled[i].size() && t < scaled[j].size(); ++t) dot += scaled[i][t] * scaled[j][t];
-      out.correlation[i][j] = out.correlation[j][i] = dot;
+      out.correlation[i][j] = out.correlation[j][i] = dot(scaled[i], scaled[j]);
     }
   }
 
