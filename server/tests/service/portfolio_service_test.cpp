@@ -236,7 +236,12 @@ TEST_F(Portfolio, BadInputAndOtherUsersIdsAreRefusedAndNothingIsWritten) {
       {"DELETE", "/portfolio/" + other_pid + "/holdings/" + other_hid, nullptr, 404, "not_found"},
       {"GET", "/portfolio/" + other_pid + "/holdings/" + other_hid + "/transactions", nullptr, 404, "not_found"},
       {"POST", "/portfolio/" + other_pid + "/holdings/" + other_hid + "/transactions", tx(json::object()), 404, "not_found"},
+      {"GET", "/portfolio/" + other_pid + "/performance?timeframe=1M", nullptr, 404, "not_found"},
+      {"GET", "/portfolio/" + other_pid + "/risk?days=90&benchmark=SPY", nullptr, 404, "not_found"},
+      {"GET", "/portfolio/" + pid + "/performance?timeframe=1W", nullptr, 400, "invalid_timeframe"},
+      {"GET", "/portfolio/" + pid + "/risk?days=90&benchmark=NOSUCH", nullptr, 400, "unknown_benchmark"},
       {"GET", "/portfolio/bad%20id", nullptr, 400, "invalid_id"},
+      {"GET", "/portfolio/bad%20id/risk", nullptr, 400, "invalid_id"},
       {"DELETE", holdings + "/..%2F..", nullptr, 400, "invalid_id"},
   };
   for (const auto& c : cases) {
