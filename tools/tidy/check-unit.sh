@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One check of tools/tidy.sh: clang-tidy over one source, or over one unit of several sources that share a compile
-# command. A unit that does not compile as one is checked again file by file.
+# command. A unit that does not compile as one is checked again in two halves, each a unit of its own, down to
+# single files where needed.
 # Usage: tools/tidy/check-unit.sh CLANG_TIDY WORK_DIR FILE
 set -uo pipefail
 tidy=$1
@@ -20,16 +21,41 @@ if [[ $file != "$work/units/"* ]]; then
   check "$file"
   exit
 fi
-# Merged files see each other's internal names, so a parameter in one may "shadow" a constant of another: the
-# compiler's -Wshadow is the build's business, file by file, and is turned off here.
-output=$(check "$file" --extra-arg=-Wno-shadow)
+
+# The unit file keeps its name (the compile command is looked up by it) while it includes fewer files.
+write_unit() {
+  printf '#include "%s"  // NOLINT(bugprone-suspicious-include)\n' "$@" > "$file"
+}
+
+# Checks the files as one unit; when they do not compile together (one file's internal name clashes with
+# another's, or a name in one file hides a namespace another file looks into), the halves are checked apart,
+# which usually separates the two files at the cost of one more parse instead of one per file.
+check_together() {
+  if [ $# -eq 1 ]; then
+    check "$1"
+    return
+  fi
+  write_unit "$@"
+  # Merged files see each other's internal names, so a parameter in one may "shadow" a constant of another: the
+  # compiler's -Wshadow is the build's business, file by file, and is turned off here.
+  local output status
+  output=$(check "$file" --extra-arg=-Wno-shadow)
+  status=$?
+  if [ $status -ne 0 ] && grep -q '\[clang-diagnostic-error\]' <<< "$output"; then
+    echo "note: $# files do not compile as one unit, checked in two halves:" \
+      "$(grep -m1 '\[clang-diagnostic-error\]' <<< "$output")" >&2
+    local half=$((($# + 1) / 2))
+    status=0
+    check_together "${@:1:half}" || status=1
+    check_together "${@:half+1}" || status=1
+    return $status
+  fi
+  [ -z "$output" ] || printf '%s\n' "$output"
+  return $status
+}
+
+mapfile -t members < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+check_together "${members[@]}"
 status=$?
-if [ $status -ne 0 ] && grep -q '\[clang-diagnostic-error\]' <<< "$output"; then
-  status=0
-  for member in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
-    check "$member" || status=1
-  done
-  exit $status
-fi
-[ -z "$output" ] || printf '%s\n' "$output"
+write_unit "${members[@]}"
 exit $status
