@@ -58,6 +58,11 @@ std::optional<Decimal> Decimal::parse(std::string_view text, std::int64_t max_wh
     i = text.size();
   }
   if (i != text.size()) return std::nullopt;
+  // Beyond this no non-zero number fits in a unit's range, and the sums below stay far from overflow.
+  if (exponent > 100 || exponent < -100) {
+    if (digits == 0) return Decimal(0);
+    return std::nullopt;
+  }
   // value = digits x 10^(exponent - frac); in units: x 10^(exponent - frac + places).
   int shift = exponent - frac + places;
   if (digits == 0) return Decimal(0);

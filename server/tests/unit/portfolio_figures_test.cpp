@@ -44,6 +44,9 @@ TEST(PortfolioDecimal, ParsesWhatWasWrittenDigitForDigit) {
       {"", std::nullopt},
       {".", std::nullopt},
       {"1e", std::nullopt},
+      {"1e2147483647", std::nullopt},
+      {"0.1e-2147483648", std::nullopt},
+      {"0e999999", "0"},
   };
   for (const auto& c : cases) {
     auto d = Decimal::parse(c.text);
