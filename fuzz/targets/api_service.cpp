@@ -41,7 +41,9 @@ class Announcements : public std::streambuf {
  public:
   unsigned short wait_for_port() {
     std::unique_lock lock(mutex_);
-    static const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
+    // The whole line: the text grows a character at a time, and a port read before its last digit came is
+    // another port.
+    static const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)\\s");
     std::smatch found;
     changed_.wait(lock, [&] { return std::regex_search(text_, found, listening); });
     return static_cast<unsigned short>(std::stoi(found[1]));
