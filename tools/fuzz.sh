@@ -34,9 +34,16 @@ else
   build_hint="make fuzz-build"
 fi
 
+# Targets the clang build leaves out (see fuzz/CMakeLists.txt): they only replay their corpus.
+REPLAY_ONLY="api_service market_bars"
+
 failed=()
 for t in $targets; do
   exe=$bin/fuzz_$t
+  if [ "$mode" = run ] && [[ " $REPLAY_ONLY " == *" $t "* ]] && [ ! -x "$exe" ]; then
+    echo "fuzz: $t only replays its corpus (make test); the libFuzzer build leaves it out" >&2
+    continue
+  fi
   if [ ! -x "$exe" ]; then
     echo "fuzz: $exe is missing ($build_hint builds it)" >&2
     failed+=("$t")
