@@ -39,6 +39,8 @@
 #include "http/json.hpp"
 #include "http/server.hpp"
 #include "log/log.hpp"
+#include "notes/note_store.hpp"
+#include "notes/routes.hpp"
 #include "market/routes/routes.hpp"
 #include "market/sim/service.hpp"
 #include "status/routes.hpp"
@@ -244,6 +246,7 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::activity::SqliteActivityStore activity_store(*db);
   assistant::activity::Activity activity(activity_store, clock);
   watchlists::SqliteWatchlistStore watchlist_store(*db);
+  notes::SqliteNoteStore note_store(*db);
   portfolio::SqlitePortfolioStore portfolio_store(*db);
   brokerage::SqliteBrokerageStore brokerage_store(*db);
   assistant::briefs::SqliteBriefStore brief_store(*db);
@@ -324,6 +327,7 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::activity::add_routes(routes, activity);
   watchlists::add_routes(routes, watchlist_store, *market, clock);
   portfolio::add_routes(routes, portfolio_store, *market);
+  notes::add_routes(routes, note_store, *market, clock);
   brokerage::add_routes(routes, brokerage_store, portfolio_store, *market, clock,
                         brokerage::Settings{config.brokerage.value_or(config.dev),
                                             config.partners_file.value_or(config.data_dir / "partners.json"),

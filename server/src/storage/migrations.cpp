@@ -297,6 +297,20 @@ CREATE TABLE brokerage_connections (
 );
 CREATE UNIQUE INDEX brokerage_connections_user ON brokerage_connections(user_id);
 )sql"},
+    {7, "asset notes", R"sql(
+CREATE TABLE asset_notes (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,              -- upper case
+  content TEXT NOT NULL,             -- markdown, at most 16,384 characters
+  pinned INTEGER NOT NULL,           -- 1 pinned, 0 not
+  created_at INTEGER NOT NULL,       -- milliseconds since the epoch
+  updated_at INTEGER NOT NULL
+);
+-- The list order (pinned first, newest first, by id), for all of a user's notes and for one symbol.
+CREATE INDEX asset_notes_user_order ON asset_notes(user_id, pinned, created_at, id);
+CREATE INDEX asset_notes_user_symbol_order ON asset_notes(user_id, symbol, pinned, created_at, id);
+)sql"},
 };
 
 std::int64_t now_ms() {
