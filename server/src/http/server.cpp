@@ -9,7 +9,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <csignal>
+#include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -149,6 +151,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
   mutable std::mutex mutex;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+  // Connections waiting for their next request, the longest waiting first. At the connection cap the first
+  // of them makes room for a newcomer, so sockets that say nothing cannot lock everyone else out.
+  using IdleQueue = std::list<std::weak_ptr<Connection>>;
+  IdleQueue idle;
   // Open connections and event streams per remote address, for the per-address caps.
   std::unordered_map<std::string, std::size_t> connections_by_address;
   std::unordered_map<std::string, std::size_t> streams_by_address;
@@ -167,6 +173,11 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   // 0 when there is room (and it is taken), else the status to refuse with: 503 when the server is at
   // its limit, 429 when this address holds its share.
   int admit_connection(const std::shared_ptr<Connection>& c, const std::string& address);
+  // Under the mutex: closes the connection that has waited longest for a request. False when every open
+  // connection is busy with a request or a stream.
+  bool evict_longest_idle();
+  void enter_idle(const std::shared_ptr<Connection>& c);
+  void leave_idle(Connection& c);
   int admit_stream(const std::string& address);
   void release_stream(const std::string& address);
 };
@@ -198,6 +209,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_.close();
   }
   asio::any_io_executor executor() { return stream_.get_executor(); }
+
+  // Runs on the connection's strand, after the server took it off the idle queue to make room. A request
+  // whose first bytes came meanwhile is served; the cap is over by one until it ends.
+  void evict() {
+    if (waiting_idle_) stream_.cancel();
+  }
+
+  // Guarded by the server's mutex.
+  std::optional<Server::Impl::IdleQueue::iterator> idle_entry;
 
   // One answer, then the connection closes. Used for a connection over the caps: it is given a couple of
   // seconds at most, and what the client sent is read and dropped so the close does not reset the answer.
@@ -243,6 +263,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::shared_ptr<Server::Impl> server_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool waiting_idle_ = false;
   ChannelWriter* writer_ = nullptr;
   std::chrono::steady_clock::time_point started_;
 };
@@ -261,7 +282,11 @@ Awaitable<bool> Connection::wait_for_request() {
   // Wait for the first byte under the idle limit; the request itself then gets the read limit.
   if (buffer_.size() > 0) co_return true;
   stream_.expires_after(server_->limits.idle_timeout);
+  server_->enter_idle(shared_from_this());
+  waiting_idle_ = true;
   auto [ec, n] = co_await stream_.async_read_some(buffer_.prepare(4096), use_tuple);
+  waiting_idle_ = false;
+  server_->leave_idle(*this);
   if (ec) co_return false;
   buffer_.commit(n);
   co_return true;
@@ -564,12 +589,37 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
 
 int Server::Impl::admit_connection(const std::shared_ptr<Connection>& c, const std::string& address) {
   std::lock_guard lock(mutex);
-  if (connections.size() >= limits.max_connections) return 503;
-  std::size_t& mine = connections_by_address[address];
-  if (mine >= limits.max_connections_per_address) return 429;
-  ++mine;
+  auto mine = connections_by_address.find(address);
+  if (mine != connections_by_address.end() && mine->second >= limits.max_connections_per_address) return 429;
+  if (connections.size() >= limits.max_connections && !evict_longest_idle()) return 503;
+  ++connections_by_address[address];
   connections.emplace(c.get(), c);
   return 0;
+}
+
+bool Server::Impl::evict_longest_idle() {
+  while (!idle.empty()) {
+    auto oldest = idle.front().lock();
+    idle.pop_front();
+    if (!oldest) continue;
+    oldest->idle_entry.reset();
+    asio::post(oldest->executor(), [oldest] { oldest->evict(); });
+    return true;
+  }
+  return false;
+}
+
+void Server::Impl::enter_idle(const std::shared_ptr<Connection>& c) {
+  std::lock_guard lock(mutex);
+  c->idle_entry = idle.insert(idle.end(), c);
+}
+
+void Server::Impl::leave_idle(Connection& c) {
+  std::lock_guard lock(mutex);
+  if (c.idle_entry) {
+    idle.erase(*c.idle_entry);
+    c.idle_entry.reset();
+  }
 }
 
 int Server::Impl::admit_stream(const std::string& address) {

@@ -38,8 +38,9 @@ struct Limits {
   std::chrono::milliseconds heartbeat{15'000};
   // Events a stream may queue ahead of a slow client before its producer has to wait.
   std::size_t stream_queue = 16;
-  // Open connections in all and from one address. Beyond them a new connection gets one answer
-  // (503 over the total, 429 over the address's share) and is closed.
+  // Open connections in all and from one address. Over the address's share a new connection gets one
+  // answer (429) and is closed. At the total, the connection that has waited longest for a request is
+  // closed to make room; only when every connection is busy does the newcomer get 503.
   std::size_t max_connections = 10'000;
   std::size_t max_connections_per_address = 512;
   // Open event streams in all and from one address; beyond them the stream is refused the same way.

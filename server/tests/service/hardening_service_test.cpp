@@ -522,12 +522,31 @@ TEST(ConnectionLimits, AnAddressOverItsShareIsToldAndTheOthersKeepTheirs) {
   expect_still_answering(server.client());
 }
 
-TEST(ConnectionLimits, AServerAtItsLimitSays503) {
+TEST(ConnectionLimits, AtTheLimitTheLongestIdleConnectionMakesRoom) {
   TestServer server({.extra_args = {"--max-connections", "2"}});
   asio::io_context io;
-  OpenSocket a(io, server.port()), b(io, server.port());
-  OpenSocket c(io, server.port());
-  std::string refused = c.read_all();
+  OpenSocket oldest(io, server.port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  OpenSocket newer(io, server.port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A third caller is served; the socket that said nothing for longest is closed without an answer.
+  expect_still_answering(server.client());
+  EXPECT_EQ(oldest.read_all(), "");
+  boost::system::error_code ec;
+  asio::write(newer.socket, asio::buffer(std::string("GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), ec);
+  ASSERT_FALSE(ec);
+  EXPECT_NE(newer.read_all().find("HTTP/1.1 200"), std::string::npos) << "the newer idle socket was closed too";
+}
+
+TEST(ConnectionLimits, AServerWhoseConnectionsAreAllBusySays503) {
+  TestServer server({.extra_args = {"--max-connections", "2"}, .dev = true});
+  StreamReader one(server.port(), "/dev/events?count=0&interval_ms=100");
+  StreamReader two(server.port(), "/dev/events?count=0&interval_ms=100");
+  ASSERT_EQ(one.status(), 200);
+  ASSERT_EQ(two.status(), 200);
+  asio::io_context io;
+  OpenSocket third(io, server.port());
+  std::string refused = third.read_all();
   EXPECT_NE(refused.find("HTTP/1.1 503"), std::string::npos) << refused;
   EXPECT_NE(refused.find("server_full"), std::string::npos);
 }
