@@ -1,6 +1,7 @@
 // The page's start-up steps that run before and around the first render.
 import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
+import { installAlerts } from '../alerts';
 import { installPortfolio } from '../portfolio';
 import { installWatchlists } from '../watchlists';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
@@ -22,5 +23,6 @@ export function prepareBeforeRender(): void {
   // Before the session is restored, so the first sign-in already loads the lists.
   installWatchlists();
   installPortfolio();
+  installAlerts();
   window.addEventListener('pagehide', () => flushSync());
 }

@@ -54,6 +54,8 @@ export const KEYS = {
   marketsWidgetMode: 'vexa.markets-widget.mode',
   quickCompare: 'vexa:quick-compare-v1',
   notifPermission: 'vexa:notif-permission',
+  /** The price alerts already raised as notifications, with the user they belong to. */
+  notifiedPriceAlerts: 'vexa:notified-price-alerts',
   desktopPushEnabled: 'vexa:desktop-push-enabled',
   fcmActiveToken: 'vexa:fcm-active-token',
   botPortfolio: 'vexa:bot-portfolio',

@@ -3,6 +3,7 @@
 import type { ReactNode } from 'react';
 import { PanelLeftOpen, PanelRightOpen, Radar } from 'lucide-react';
 import { GuestBanner } from '../../account';
+import { AlertsHost } from '../../alerts';
 import { QuickAddHost } from '../../watchlists';
 import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { Dock } from '../layout/Dock';
@@ -100,6 +101,7 @@ export function WorkspaceFrameView({ account }: WorkspaceFrameProps) {
       <CheatSheetHint />
       <WorkspaceDialogs />
       <QuickAddHost />
+      <AlertsHost />
       <ToastHost />
     </div>
   );
