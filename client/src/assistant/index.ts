@@ -9,3 +9,7 @@ export { useChatFeedbackStore } from './state/useChatFeedbackStore';
 export { useDashboardPinsStore } from './pins/usePinsStore';
 export { provideActivitySink, type ActivitySink, type LiveActivityItem } from './activity/liveItems';
 export { scrubProviderNames } from './activity/scrub';
+export { installActivity } from './activity/install';
+export { ActivityDetailHost } from './activity/ActivityDetailDrawer';
+/** The AI activity rail, loaded as a chunk of its own on first show. */
+export const ActivityRail = lazyWithRecovery(() => import('./activity/ActivityRail'));

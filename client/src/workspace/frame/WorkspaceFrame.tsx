@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { PanelLeftOpen, PanelRightOpen, Radar } from 'lucide-react';
 import { GuestBanner } from '../../account';
 import { AlertsHost } from '../../alerts';
+import { ActivityDetailHost } from '../../assistant';
 import { QuickAddHost } from '../../watchlists';
 import { fill, pick, platformFlags, useLanguage } from '../../core';
 import { Dock } from '../layout/Dock';
@@ -14,6 +15,7 @@ import { CheatSheetHint } from '../shortcuts/CheatSheetHint';
 import { useGlobalShortcuts } from '../shortcuts/useGlobalShortcuts';
 import { ToastHost } from '../toasts/ToastHost';
 import { WorkspaceDialogs } from '../workspaces/WorkspaceChip';
+import './activityMount';
 import './chatMount';
 import './explorerMount';
 import { Column, columnTitle } from './Column';
@@ -102,6 +104,7 @@ export function WorkspaceFrameView({ account }: WorkspaceFrameProps) {
       <WorkspaceDialogs />
       <QuickAddHost />
       <AlertsHost />
+      <ActivityDetailHost />
       <ToastHost />
     </div>
   );
