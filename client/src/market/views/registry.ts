@@ -22,6 +22,10 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   sectors: lazyView(() => import('../widgets/SectorRotationWidget')),
   'market-breadth': lazyView(() => import('../widgets/MarketBreadthWidget')),
   'treasury-yields': lazyView(() => import('../widgets/TreasuryYieldsWidget')),
+  'unusual-options': lazyView(() => import('../feeds/UnusualOptionsWidget')),
+  'market-tide': lazyView(() => import('../feeds/MarketTideWidget')),
+  'dark-pool-prints': lazyView(() => import('../feeds/DarkPoolWidget')),
+  'oi-change': lazyView(() => import('../feeds/OiChangeWidget')),
 };
 
 export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));

@@ -1,0 +1,100 @@
+import { expect as baseExpect, test, type Page } from '@playwright/test';
+
+// The market-wide flow widgets against the real server: each feed is one shared source, so however
+// many views show it one request goes out per cycle, and none while the window is hidden. Faults of
+// the upstream services reach the page as the envelope's reasons, pinned here by answers of our own.
+const expect = baseExpect.configure({ timeout: 30_000 });
+test.describe.configure({ timeout: 150_000 });
+
+const CATALOGUE = [
+  'macro-dashboard', 'indices', 'global-markets', 'stocks', 'commodities-forex', 'movers', 'crypto', 'sectors',
+  'market-breadth', 'tv-widgets', 'ai-summary', 'portfolio', 'earnings', 'news', 'treasury-yields', 'watchlist',
+  'politician-trades', 'prediction-markets', 'economic-events', 'fomc-countdown', 'macro-release-countdown',
+  'ipo-calendar', 'dividend-calendar', 'crypto-fear-greed', 'energy-panel', 'onchain-panel', 'short-volume',
+  'insider-activity', 'quick-compare', 'overnight-movers', 'triggered-alerts-today', 'morning-brief-inline',
+  'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
+];
+
+/** Puts only these widgets on the Dashboard, two to a row, so the page asks for nothing else of ours. */
+async function boardWith(page: Page, ids: string[]) {
+  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 7 * Math.floor(n / 2), w: 6, h: 7, minW: 3, minH: 5 }));
+  const layout = { lg: items, md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })), sm: items.map((it, n) => ({ ...it, x: 0, y: 7 * n })), hidden: CATALOGUE.filter((id) => !ids.includes(id)) };
+  await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));
+}
+
+async function enterAsGuest(page: Page) {
+  await page.goto('/');
+  await page.getByRole('button', { name: 'Continue as guest' }).click();
+  await expect(page.getByTestId('workspace-frame')).toBeVisible();
+}
+
+async function setHidden(page: Page, hidden: boolean) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (value ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/** Counts the requests of each flow feed from now on. */
+function countFeeds(page: Page) {
+  const counts = new Map<string, number>();
+  page.on('request', (r) => {
+    const path = new URL(r.url()).pathname;
+    if (path.startsWith('/uw/')) counts.set(path, (counts.get(path) ?? 0) + 1);
+  });
+  return {
+    read: () => Object.fromEntries([...counts].sort()),
+    clear: () => counts.clear(),
+  };
+}
+
+const FLOW_WIDGETS = ['unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change'];
+
+test('each flow feed asks once per cycle, the open-interest feed every five minutes, and nothing while hidden', async ({ page }) => {
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  await page.clock.install();
+  await boardWith(page, FLOW_WIDGETS);
+  await enterAsGuest(page);
+  await expect(page.getByTestId('unusual-options').locator('tbody tr').first()).toBeVisible();
+  await expect(page.getByTestId('market-tide').getByTestId('tide-net')).toHaveText(/^[+−]\$/);
+  await expect(page.getByTestId('dark-pool-prints').locator('tbody tr').first()).toBeVisible();
+  await expect(page.getByTestId('oi-change').locator('tbody tr').first()).toBeVisible();
+  // Premiums are ordered largest first.
+  const premiums = await page.getByTestId('unusual-options').locator('tbody tr td:nth-child(5)').allTextContents();
+  const dollars = premiums.map((p) => Number(p.replace(/[$BMK]/g, '')) * (p.endsWith('B') ? 1e9 : p.endsWith('M') ? 1e6 : p.endsWith('K') ? 1e3 : 1));
+  expect(dollars).toEqual([...dollars].sort((a, b) => b - a));
+  await page.waitForLoadState('networkidle');
+
+  const feeds = countFeeds(page);
+  await page.clock.runFor(300_000);
+  await expect.poll(() => feeds.read()).toEqual({ '/uw/market-darkpool': 5, '/uw/market-flow': 5, '/uw/market-tide': 5, '/uw/oi-change': 1 });
+
+  feeds.clear();
+  await setHidden(page, true);
+  await page.clock.runFor(600_000);
+  expect(feeds.read()).toEqual({});
+  await setHidden(page, false);
+  await page.clock.runFor(60_000);
+  await expect.poll(() => feeds.read()).toEqual({ '/uw/market-darkpool': 1, '/uw/market-flow': 1, '/uw/market-tide': 1 });
+});
+
+test('unavailable feeds show their reason, a failure before any answer offers Retry', async ({ page }) => {
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  await page.route(/\/uw\/market-flow/, (route) => route.fulfill({ json: { available: false } }));
+  await page.route(/\/uw\/market-darkpool/, (route) => route.fulfill({ json: { available: false, reason: 'budget_exhausted', data: [] } }));
+  await page.route(/\/uw\/market-tide/, (route) => route.fulfill({ json: { available: false, reason: 'http_503' } }));
+  let failOi = true;
+  await page.route(/\/uw\/oi-change/, (route) => (failOi ? route.fulfill({ status: 500, json: { error: 'boom' } }) : route.fallback()));
+  await boardWith(page, FLOW_WIDGETS);
+  await enterAsGuest(page);
+  await expect(page.getByTestId('unusual-options')).toContainText('Options flow data temporarily unavailable.');
+  await expect(page.getByTestId('dark-pool-prints')).toContainText('Dark-pool tape paused — daily data budget reached. Back shortly.');
+  await expect(page.getByTestId('market-tide')).toContainText('Market tide data temporarily unavailable.');
+  const oi = page.getByTestId('oi-change');
+  await expect(oi.getByTestId('feed-failed')).toContainText('OI change data unavailable');
+  failOi = false;
+  await oi.getByRole('button', { name: 'Retry' }).click();
+  await expect(oi.locator('tbody tr').first()).toBeVisible();
+  await expect(oi.getByTestId('feed-failed')).toHaveCount(0);
+});
