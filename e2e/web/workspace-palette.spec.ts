@@ -61,7 +61,7 @@ test.describe('command palette', () => {
     await page.keyboard.type('status');
     await palette(page).getByRole('option', { name: /System Status/ }).click();
     await expect(page.getByTestId('tab-status')).toBeVisible();
-    await expect(page.getByTestId('panel-placeholder').filter({ hasText: 'Status' })).toContainText('Loading status…');
+    await expect(page.getByTestId('status-panel')).toContainText('System Status');
   });
 
   test('the alert quick action previews what it parsed and hands it to the alert composer', async ({ page }) => {

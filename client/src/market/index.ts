@@ -7,7 +7,7 @@ export { createSingleFlight, type SingleFlight } from './data/singleFlight';
 export { useMarketConfigStore, DEFAULT_MARKET_CONFIG } from './data/marketConfig';
 export { displayTicker, equityLabel, equityHeadline, nameRegionalStocks } from './data/displayNames';
 export { marketData } from './data/client';
-export { MARKET_WIDGET_VIEWS, DASHBOARD_TOP_VIEW, DASHBOARD_STATUS_VIEW, type MarketWidgetProps } from './views/registry';
+export { MARKET_WIDGET_VIEWS, MARKET_PANEL_VIEWS, DASHBOARD_TOP_VIEW, DASHBOARD_STATUS_VIEW, type MarketWidgetProps } from './views/registry';
 export type { AssetChartProps } from './charts/AssetChart';
 export type { AssetMainChartProps } from './charts/AssetMainChart';
 export { ASSET_CHART_VIEW, ASSET_MAIN_CHART_VIEW } from './views/registry';

@@ -28,6 +28,18 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'oi-change': lazyView(() => import('../feeds/OiChangeWidget')),
 };
 
+/** What a dock panel's body receives (the panel frame's own props). */
+export interface MarketPanelProps {
+  panelId: string;
+  params: Record<string, unknown>;
+  updateParams(params: Record<string, unknown>): void;
+}
+
+// The dock panels the market feature fills.
+export const MARKET_PANEL_VIEWS: Record<'status', ComponentType<MarketPanelProps>> = {
+  status: lazyView<MarketPanelProps>(() => import('../status/StatusPanel')),
+};
+
 export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));
 export const DASHBOARD_STATUS_VIEW = lazyView(() => import('../dashboard/DashboardStatus'));
 

@@ -7,8 +7,11 @@ import { Spinner } from '../../ui';
 import { DashboardPanel } from '../dashboard/DashboardPanel';
 import { CrashBoundary } from '../frame/CrashBoundary';
 import { FRAME_TEXT } from '../frame/texts';
-import { usePanelBody } from './bodies';
+import { MARKET_PANEL_VIEWS } from '../../market';
+import { registerPanelBody, usePanelBody } from './bodies';
 import { PANEL_KINDS, type PanelComponent } from './panelCatalogue';
+
+for (const [kind, view] of Object.entries(MARKET_PANEL_VIEWS)) registerPanelBody(kind as keyof typeof MARKET_PANEL_VIEWS, view);
 
 type Params = Record<string, unknown>;
 
