@@ -61,6 +61,7 @@ export const chatText = {
     analyzingFiles: { en: 'Analyzing files...', es: 'Analizando archivos...' },
     dismissError: { en: 'Dismiss', es: 'Descartar' },
     removeAttachment: { en: 'Remove {name}', es: 'Quitar {name}' },
+    uploading: { en: 'Uploading {name}: {percent}%', es: 'Subiendo {name}: {percent} %' },
     removeContext: { en: 'Remove {symbol}', es: 'Quitar {symbol}' },
     slashAutocomplete: { en: ' autocomplete', es: ' autocompletar' },
     slashNavigate: { en: ' navigate', es: ' navegar' },

@@ -46,6 +46,8 @@ export interface AttachmentRecord {
   errorMessage: string | null;
   createdAt: string;
   expiresAt: string;
+  /** Only on the page, while the file is being sent: the share of it sent so far (0–1). */
+  uploadProgress?: number;
 }
 
 export interface AttachmentRef {

@@ -106,4 +106,24 @@ describe('the chat store', () => {
     expect(sent).toHaveLength(0);
     expect(store.getState().activeTab().messages).toHaveLength(0);
   });
+
+  it('shows the share of a document sent while it uploads, in whole percents, and drops it once the server has it', async () => {
+    const { store } = setup();
+    const seen: (number | undefined)[] = [];
+    let finish: (record: unknown) => void = () => undefined;
+    vi.spyOn(chatApi, 'uploadAttachment').mockImplementation((_file, _conversation, onProgress) => {
+      for (const fraction of [0, 0.004, 0.25, 0.2549, 0.5]) {
+        onProgress?.(fraction);
+        seen.push(store.getState().activeTab().pendingAttachments[0].uploadProgress);
+      }
+      return new Promise((resolve) => (finish = resolve as never));
+    });
+    const uploading = store.getState().attachFiles([new File(['%PDF-1.4'], 'report.pdf', { type: 'application/pdf' })]);
+    await flush();
+    expect(seen).toEqual([0, 0, 0.25, 0.25, 0.5]);
+    finish({ id: 'att-1', filename: 'report.pdf', mimeType: 'application/pdf', sizeBytes: 8, status: 'READY', pageCount: 1, errorMessage: null, createdAt: '', expiresAt: '' });
+    await uploading;
+    const [entry] = store.getState().activeTab().pendingAttachments;
+    expect([entry.id, entry.status, entry.uploadProgress]).toEqual(['att-1', 'READY', undefined]);
+  });
 });

@@ -71,6 +71,19 @@ function settleAttachment(set: Set, tabId: string, ids: string[], record: Attach
   }));
 }
 
+/** Whole percents only: a 20 MB file would otherwise redraw the composer hundreds of times. */
+function showUploadProgress(set: Set, tabId: string, attachmentId: string, fraction: number): void {
+  const percent = Math.floor(Math.min(Math.max(fraction, 0), 1) * 100);
+  updateTab(set, tabId, (tab) => {
+    const entry = tab.pendingAttachments.find((a) => a.id === attachmentId);
+    if (!entry || entry.status !== 'PROCESSING' || Math.floor((entry.uploadProgress ?? -1) * 100) === percent) return tab;
+    return {
+      ...tab,
+      pendingAttachments: tab.pendingAttachments.map((a) => (a.id === attachmentId ? { ...a, uploadProgress: percent / 100 } : a)),
+    };
+  });
+}
+
 function conversationTitle(title: string | undefined, messages: ChatMessage[]): string {
   if (title) return title;
   const first = messages[0]?.content;
@@ -264,7 +277,9 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
               const problem = validateAttachment(file);
               if (problem) throw new Error(problem);
               const conversationId = get().tabs.find((t) => t.id === tabId)?.conversationId ?? null;
-              const uploaded = await chatApi.uploadAttachment(file, conversationId);
+              const uploaded = await chatApi.uploadAttachment(file, conversationId, (fraction) =>
+                showUploadProgress(set, tabId, tempId, fraction),
+              );
               backendId = uploaded.id;
               if (!stillWanted(tempId)) {
                 // Removed while it was uploading: the backend copy has no one left to use it.

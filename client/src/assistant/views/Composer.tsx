@@ -44,10 +44,18 @@ function useTypedPlaceholder(active: boolean): string {
 function AttachmentChip({ file, onRemove }: { file: AttachmentRecord; onRemove(): void }) {
   const language = useLanguage();
   const image = file.mimeType.startsWith('image/');
+  const sending = file.status === 'PROCESSING' && file.uploadProgress !== undefined && file.uploadProgress < 1;
+  const percent = sending ? Math.round((file.uploadProgress ?? 0) * 100) : null;
   return (
     <span
       className={`chat-file-chip chat-file-chip--${file.status.toLowerCase()}`}
-      title={file.status === 'FAILED' ? fileErrorText(file.errorMessage, language) : file.filename}
+      title={
+        file.status === 'FAILED'
+          ? fileErrorText(file.errorMessage, language)
+          : percent !== null
+            ? tr(chatText.composer.uploading, { name: file.filename, percent: String(percent) }, language)
+            : file.filename
+      }
       data-testid="chat-attachment"
       data-status={file.status}
     >
@@ -61,6 +69,11 @@ function AttachmentChip({ file, onRemove }: { file: AttachmentRecord; onRemove()
         <FileText size={11} aria-hidden />
       )}
       <span className="chat-file-chip__name">{file.filename}</span>
+      {percent !== null && (
+        <span className="chat-file-chip__progress" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={percent} data-testid="chat-attachment-progress">
+          {percent}%
+        </span>
+      )}
       {file.status === 'READY' && !image && (file.pageCount ?? 0) > 1 && <span data-testid="chat-attachment-pages">{file.pageCount}p</span>}
       <button type="button" aria-label={tr(chatText.composer.removeAttachment, { name: file.filename }, language)} onClick={onRemove}>
         <X size={10} aria-hidden />

@@ -256,6 +256,32 @@ describe('token refresh', () => {
   });
 });
 
+describe('upload progress', () => {
+  it('reports the bytes sent while the body leaves, then 1 once the answer came', async () => {
+    const progress: [number, number][] = [];
+    const client = new ApiClient({
+      baseUrl: 'http://api.test',
+      refreshRequest: async () => ({ accessToken: 'A', refreshToken: 'R' }),
+      isOnline: () => true,
+      uploadFetcher: () => async (_url, init) => {
+        init.onUploadProgress?.(0, 400);
+        init.onUploadProgress?.(100, 400);
+        init.onUploadProgress?.(400, 400);
+        progress.push([-1, -1]); // the answer arrives here
+        return json(200, { id: 'a1' });
+      },
+    });
+    await expect(client.upload('/attachments/upload', new FormData(), { onProgress: (d, t) => progress.push([d, t]) })).resolves.toEqual({ id: 'a1' });
+    expect(progress).toEqual([
+      [0, 1],
+      [0, 400],
+      [100, 400],
+      [-1, -1],
+      [1, 1],
+    ]);
+  });
+});
+
 describe('authentication failure guard', () => {
   it('blocks exactly one path for 30 s after three 401s that survive a refresh', async () => {
     let now = 1_000_000;

@@ -3,7 +3,7 @@
 // authentication, refuses to send while offline, and turns non-success statuses into ApiError.
 import { ApiError, type ApiMethod } from './ApiError';
 import { AuthFailureGuard } from './authGuard';
-import { selectFetcher, usingHostTransport, webFetcher, type Fetcher } from './transport';
+import { selectFetcher, uploadFetcher, usingHostTransport, type Fetcher, type UploadFetcher } from './transport';
 
 export interface TokenProvider {
   getAccessToken(): string | null | undefined;
@@ -39,7 +39,7 @@ export interface ApiClientOptions {
   refreshRequest: (refreshToken: string) => Promise<RefreshedTokens>;
   isOnline: () => boolean;
   fetcher?: () => Fetcher;
-  uploadFetcher?: () => Fetcher;
+  uploadFetcher?: () => UploadFetcher;
   /** Whether the current fetcher is the web view's own stack, whose network failures are retried. */
   retriesNetworkFailures?: () => boolean;
   sleep?: (ms: number) => Promise<void>;
@@ -94,7 +94,7 @@ export class ApiClient {
       refreshRequest: options.refreshRequest,
       isOnline: options.isOnline,
       fetcher: options.fetcher ?? selectFetcher,
-      uploadFetcher: options.uploadFetcher ?? webFetcher,
+      uploadFetcher: options.uploadFetcher ?? uploadFetcher,
       retriesNetworkFailures: options.retriesNetworkFailures ?? (() => !usingHostTransport()),
       sleep: options.sleep ?? ((ms) => new Promise((resolve) => setTimeout(resolve, ms))),
       now: options.now ?? Date.now,
@@ -162,7 +162,16 @@ export class ApiClient {
     this.assertCanSend('POST', path);
     const attempt = () =>
       this.withNetworkRetry(
-        () => this.options.uploadFetcher()(this.url(path), { method: 'POST', headers: this.authHeaders(false), body: form }),
+        () =>
+          this.options.uploadFetcher()(this.url(path), {
+            method: 'POST',
+            headers: this.authHeaders(false),
+            body: form,
+            // The last byte sent is not the end: the answer still has to come, which reports 1.
+            onUploadProgress: (sent, total) => {
+              if (total > 0 && sent < total) options?.onProgress?.(sent, total);
+            },
+          }),
         true,
       );
     options?.onProgress?.(0, 1);

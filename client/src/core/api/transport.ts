@@ -5,6 +5,12 @@ import { currentBridge } from '../host/commands';
 
 export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
+/** A request that reports the bytes of its body as they leave. */
+export interface UploadInit extends RequestInit {
+  onUploadProgress?: (sent: number, total: number) => void;
+}
+export type UploadFetcher = (url: string, init: UploadInit) => Promise<Response>;
+
 type Choice =
   | { state: 'undecided' }
   | { state: 'loading'; ready: Promise<Fetcher> }
@@ -49,9 +55,45 @@ export function selectFetcher(load: HostModuleLoader = loadHostModule): Fetcher 
   return async (url, init) => (await ready)(url, init);
 }
 
-/** The web view's own stack, used for uploads and streams whatever the choice. */
-export function webFetcher(): Fetcher {
-  return webFetch;
+function responseHeaders(raw: string): Headers {
+  const headers = new Headers();
+  for (const line of raw.trim().split(/[\r\n]+/)) {
+    const colon = line.indexOf(':');
+    if (colon > 0) headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+  }
+  return headers;
+}
+
+/**
+ * Uploads through the web view's XMLHttpRequest: fetch cannot tell how much of a body has been sent, and a
+ * 20 MB document on a slow link needs a visible progress. Network failures reject with a TypeError, as fetch's
+ * do, so the caller's retry rules stay the same.
+ */
+export const xhrUpload: UploadFetcher = (url, init) =>
+  new Promise<Response>((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open(init.method ?? 'POST', url);
+    new Headers(init.headers).forEach((value, name) => xhr.setRequestHeader(name, value));
+    xhr.upload.onprogress = (event) => {
+      if (event.lengthComputable) init.onUploadProgress?.(event.loaded, event.total);
+    };
+    xhr.onload = () => {
+      const empty = xhr.status === 204 || xhr.status === 205 || xhr.status === 304;
+      resolve(new Response(empty ? null : xhr.responseText, { status: xhr.status, headers: responseHeaders(xhr.getAllResponseHeaders()) }));
+    };
+    xhr.onerror = () => reject(new TypeError('Network request failed'));
+    xhr.ontimeout = xhr.onerror;
+    xhr.onabort = () => reject(new DOMException('The upload was stopped', 'AbortError'));
+    if (init.signal) {
+      if (init.signal.aborted) return xhr.abort();
+      init.signal.addEventListener('abort', () => xhr.abort(), { once: true });
+    }
+    xhr.send((init.body ?? null) as XMLHttpRequestBodyInit | null);
+  });
+
+/** The upload path: XMLHttpRequest where the runtime has it, else fetch (without progress). */
+export function uploadFetcher(): UploadFetcher {
+  return typeof XMLHttpRequest === 'function' ? xhrUpload : webFetch;
 }
 
 /** Forgets the choice so tests start from a fresh page. */
