@@ -1,5 +1,6 @@
 // The page's start-up steps that run before and around the first render.
 import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
+import { installAsset } from '../asset';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
 import { installAlerts } from '../alerts';
 import { installPortfolio } from '../portfolio';
@@ -24,5 +25,6 @@ export function prepareBeforeRender(): void {
   installWatchlists();
   installPortfolio();
   installAlerts();
+  installAsset();
   window.addEventListener('pagehide', () => flushSync());
 }

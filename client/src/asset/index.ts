@@ -1,2 +1,3 @@
 // Public surface of this feature; other features import from here only.
-export {};
+export { installAsset } from './install';
+export { useAssetNotesStore } from './notes/useAssetNotesStore';

@@ -1,5 +1,5 @@
 // The views dockview draws: panel bodies with their placeholders, the tabs, and the empty dock.
-import { createElement, Suspense, type FunctionComponent } from 'react';
+import { createElement, Suspense, useEffect, useState, type FunctionComponent } from 'react';
 import type { IDockviewPanelHeaderProps, IDockviewPanelProps } from 'dockview-react';
 import { Bot, CalendarDays, Activity, LayoutDashboard, Settings, Wallet, X, type LucideIcon } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
@@ -34,6 +34,11 @@ function panelView(component: Exclude<PanelComponent, 'dashboard'>): FunctionCom
     const language = useLanguage();
     const Body = usePanelBody(component);
     const kind = PANEL_KINDS[component];
+    const [active, setActive] = useState(api.isActive);
+    useEffect(() => {
+      const subscription = api.onDidActiveChange((event) => setActive(event.isActive));
+      return () => subscription.dispose();
+    }, [api]);
     const asset = params?.asset as { symbol?: string } | undefined;
     const title = component === 'asset' ? (asset?.symbol ?? api.id) : pick(kind.label, language);
     const placeholder = <PanelPlaceholder title={title} label={kind.loading ? pick(kind.loading, language) : undefined} />;
@@ -41,7 +46,7 @@ function panelView(component: Exclude<PanelComponent, 'dashboard'>): FunctionCom
     return (
       <CrashBoundary view="panel" title={title}>
         <Suspense fallback={placeholder}>
-          {createElement(Body, { panelId: api.id, params: params ?? {}, updateParams: (next) => api.updateParameters(next) })}
+          {createElement(Body, { panelId: api.id, params: params ?? {}, updateParams: (next) => api.updateParameters(next), active })}
         </Suspense>
       </CrashBoundary>
     );

@@ -8,6 +8,8 @@ export interface PanelBodyProps {
   params: Record<string, unknown>;
   /** Replaces the panel's params (kept in the open-tabs record), e.g. an asset panel's active section. */
   updateParams(params: Record<string, unknown>): void;
+  /** Whether the panel is the dock's active one; panels that poll pause while it is not. */
+  active?: boolean;
 }
 
 export type ColumnSlot = 'explorer' | 'chat' | 'activity';

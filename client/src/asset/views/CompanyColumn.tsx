@@ -1,0 +1,22 @@
+// The right-hand column of a stock: the company sections in their order.
+import type { AssetDescriptor } from '../../market';
+import type { AssetEntry } from '../model/entry';
+import { list, text, type Rec } from '../model/records';
+import { DividendsSection, EarningsSection, FilingsSection, KeyStatistics, PoliticiansSection, ProfileSection, RatingsSection } from './CompanySections';
+import { OptionsSection } from './OptionsSection';
+
+export function CompanyColumn({ asset, fundamentals, company, entry }: { asset: AssetDescriptor; fundamentals: Rec | null; company: Rec | undefined; entry: AssetEntry | null }) {
+  const currency = text(fundamentals?.currency) ?? text(company?.currency) ?? 'USD';
+  return (
+    <div className="ast-column">
+      {fundamentals && <KeyStatistics asset={asset} fundamentals={fundamentals} />}
+      <EarningsSection asset={asset} earnings={entry?.earnings} />
+      <RatingsSection asset={asset} ratings={entry?.ratings} />
+      {company && <ProfileSection asset={asset} company={company} />}
+      <DividendsSection asset={asset} dividends={list(fundamentals?.dividends)} currency={currency} />
+      <FilingsSection asset={asset} filings={entry?.filings ?? []} />
+      <PoliticiansSection asset={asset} trades={entry?.politicianTrades ?? []} />
+      <OptionsSection asset={asset} />
+    </div>
+  );
+}
