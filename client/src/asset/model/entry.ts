@@ -19,6 +19,8 @@ export interface AssetEntry {
   filings: unknown[];
   politicianTrades: unknown[];
   technical: TechnicalSummary | null;
+  /** How many of the company requests (fundamentals; earnings with the rest) have ended. */
+  companyPartsDone: number;
   /** When the load started, milliseconds since the epoch. */
   fetchedAt: number;
 }
@@ -34,5 +36,6 @@ export const emptyEntry = (fetchedAt: number): AssetEntry => ({
   filings: [],
   politicianTrades: [],
   technical: null,
+  companyPartsDone: 0,
   fetchedAt,
 });

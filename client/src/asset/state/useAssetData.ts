@@ -150,6 +150,7 @@ export function useAssetData(asset: AssetDescriptor, active: boolean): AssetData
             .then((value) => {
               if (generation.current !== gen) return;
               next.fundamentals = rec(value) ?? null;
+              next.companyPartsDone += 1;
               setEntry({ ...next });
             });
           const optionalList = (p: Promise<unknown>) => p.catch(() => []);
@@ -164,6 +165,7 @@ export function useAssetData(asset: AssetDescriptor, active: boolean): AssetData
             next.ratings = ratings;
             next.filings = list(filings);
             next.politicianTrades = list(Array.isArray(trades) ? trades : rec(trades)?.trades);
+            next.companyPartsDone += 1;
             setEntry({ ...next });
           });
         }

@@ -130,7 +130,7 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
   return (
     <div className="ast-panel" ref={scroller} data-testid={`asset-panel-${asset.symbol}`}>
       <Header asset={{ ...asset, exchange: asset.exchange ?? text(company?.exchange) }} quote={quote} loading={data.loading} now={now} />
-      <div id={sectionAnchor(asset.symbol, 'chart')} className="ast-chart" data-testid="asset-chart">
+      <div id={sectionAnchor(asset.symbol, 'chart')} className="ast-chart" data-testid="asset-chart-area">
         <Suspense fallback={<div className="ast-skeleton" style={{ height: chartHeight() }} />}>
           <ChartView symbol={asset.symbol} assetClass={asset.type} exchange={asset.type === 'STOCK' ? (text(company?.exchange) ?? null) : null} bars={bars.length ? bars : null} height={chartHeight()} />
         </Suspense>

@@ -5,6 +5,8 @@ import { list, text, type Rec } from '../model/records';
 import { DividendsSection, EarningsSection, FilingsSection, KeyStatistics, PoliticiansSection, ProfileSection, RatingsSection } from './CompanySections';
 import { OptionsSection } from './OptionsSection';
 
+const COMPANY_PARTS = 2;
+
 export function CompanyColumn({ asset, fundamentals, company, entry }: { asset: AssetDescriptor; fundamentals: Rec | null; company: Rec | undefined; entry: AssetEntry | null }) {
   const currency = text(fundamentals?.currency) ?? text(company?.currency) ?? 'USD';
   return (
@@ -16,7 +18,8 @@ export function CompanyColumn({ asset, fundamentals, company, entry }: { asset: 
       <DividendsSection asset={asset} dividends={list(fundamentals?.dividends)} currency={currency} />
       <FilingsSection asset={asset} filings={entry?.filings ?? []} />
       <PoliticiansSection asset={asset} trades={entry?.politicianTrades ?? []} />
-      <OptionsSection asset={asset} />
+      {/* Watched only once the sections above have their size, so it does not load just for being briefly near. */}
+      <OptionsSection asset={asset} watch={(entry?.companyPartsDone ?? 0) >= COMPANY_PARTS} />
     </div>
   );
 }

@@ -29,7 +29,7 @@ function PartFrame<T>({ title, part, children }: { title: string; part: BundlePa
 
 type Outcome = { ok: true; bundle: OptionsBundle } | { ok: false };
 
-export function OptionsSection({ asset }: { asset: AssetDescriptor }) {
+export function OptionsSection({ asset, watch = true }: { asset: AssetDescriptor; watch?: boolean }) {
   const language = useLanguage();
   const root = useRef<HTMLDivElement>(null);
   // Where visibility cannot be observed, the section loads at once.
@@ -38,7 +38,7 @@ export function OptionsSection({ asset }: { asset: AssetDescriptor }) {
 
   useEffect(() => {
     const node = root.current;
-    if (!node || near) return;
+    if (!node || near || !watch) return;
     const observer = new IntersectionObserver(
       (entries) => {
         if (entries.some((e) => e.isIntersecting)) {
@@ -50,7 +50,7 @@ export function OptionsSection({ asset }: { asset: AssetDescriptor }) {
     );
     observer.observe(node);
     return () => observer.disconnect();
-  }, [near]);
+  }, [near, watch]);
 
   const request = useCallback(
     (force: boolean, live: () => boolean) =>
