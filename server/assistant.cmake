@@ -31,6 +31,7 @@ add_library(vexa_assistant STATIC
   ${VEXA_ASSISTANT_ROOT}/stream/faults.cpp
   ${VEXA_ASSISTANT_ROOT}/stream/wire.cpp
   # tools: the registry, the runner that streams their steps, the market tools
+  ${VEXA_ASSISTANT_ROOT}/tools/alert_tools.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/market_tools.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/registry.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/tool_runner.cpp

@@ -9,6 +9,13 @@
 #include <system_error>
 #include <thread>
 
+#include "alerts/alert_store.hpp"
+#include "alerts/announcer.hpp"
+#include "alerts/device_token_store.hpp"
+#include "alerts/evaluator.hpp"
+#include "alerts/price_alert_desk.hpp"
+#include "alerts/push.hpp"
+#include "alerts/routes.hpp"
 #include "app/api_service.hpp"
 #include "appconfig/dismissal_store.hpp"
 #include "appconfig/remote_config.hpp"
@@ -247,6 +254,12 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::activity::Activity activity(activity_store, clock);
   watchlists::SqliteWatchlistStore watchlist_store(*db);
   notes::SqliteNoteStore note_store(*db);
+  alerts::SqliteAlertStore alert_store(*db);
+  alerts::SqliteDeviceTokenStore device_tokens(*db);
+  alerts::PriceAlertDesk price_alert_desk(alert_store, [market_ptr] { return market_ptr->now_ms(); });
+  std::string push_problem;
+  std::unique_ptr<alerts::PushSender> push_sender = alerts::load_push_sender(config.data_dir, push_problem);
+  if (!push_problem.empty()) log::write(push_problem);
   portfolio::SqlitePortfolioStore portfolio_store(*db);
   brokerage::SqliteBrokerageStore brokerage_store(*db);
   assistant::briefs::SqliteBriefStore brief_store(*db);
@@ -266,6 +279,8 @@ int run(const config::Config& config, std::ostream& announce) {
   std::unique_ptr<ApiService> api;
   std::unique_ptr<auth::ProviderSignIn> provider_sign_in;
   std::unique_ptr<assistant::Assistant> assistant_service;
+  std::unique_ptr<alerts::Announcer> announcer;
+  std::unique_ptr<alerts::Evaluator> evaluator;
   http::Server server(limits, std::min(cores, 4u), worker_threads);
   // A flood's queued password hashes would otherwise hold up the exit by seconds: their callers hear
   // "shutting down" at once.
@@ -310,6 +325,7 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::AssistantOptions assistant_options;
   assistant_options.public_url = public_url;
   assistant_options.dev = config.dev;
+  assistant_options.price_alerts = &price_alert_desk;
   if (config.model_url) {
     assistant::ModelSettings model;
     model.url = *config.model_url;
@@ -328,6 +344,9 @@ int run(const config::Config& config, std::ostream& announce) {
   watchlists::add_routes(routes, watchlist_store, *market, clock);
   portfolio::add_routes(routes, portfolio_store, *market);
   notes::add_routes(routes, note_store, *market, clock);
+  alerts::add_routes(routes, alert_store, device_tokens, *market);
+  announcer = std::make_unique<alerts::Announcer>(device_tokens, push_sender.get(), &activity, public_url);
+  evaluator = std::make_unique<alerts::Evaluator>(alert_store, *market, *announcer);
   brokerage::add_routes(routes, brokerage_store, portfolio_store, *market, clock,
                         brokerage::Settings{config.brokerage.value_or(config.dev),
                                             config.partners_file.value_or(config.data_dir / "partners.json"),
@@ -336,6 +355,7 @@ int run(const config::Config& config, std::ostream& announce) {
   if (config.dev) {
     dev::add_routes(routes, [&server] { return server.stats(); });
     assistant::activity::add_dev_routes(routes, activity);
+    alerts::add_dev_routes(routes, *evaluator);
     log::write("development build: local sign-in pages and /dev routes are on");
   }
 
@@ -343,6 +363,7 @@ int run(const config::Config& config, std::ostream& announce) {
   assistant::schedule::MinuteScheduler scheduler;
   scheduler.add("attachment expiry", [&attachments] { attachments.sweep(); });
   scheduler.add("scheduled briefs", [&briefs] { briefs.run_schedule(); });
+  scheduler.add("alert evaluation", [&evaluator] { evaluator->run(); });
   scheduler.start();
 
   announce << "vexa-server listening on http://" << url_host(config.host) << ":" << *api_port << std::endl;

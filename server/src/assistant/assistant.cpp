@@ -23,6 +23,7 @@ Assistant::Assistant(ConversationStore& store, market::MarketService& market, ut
       options_(std::move(options)),
       builtin_(tools_, market, context.activity, context.memory) {
   add_market_tools(tools_, market);
+  if (options_.price_alerts) add_alert_tools(tools_, market, *options_.price_alerts);
   Answerer* answerer = &builtin_;
   if (options_.model) {
     std::optional<std::string> key;

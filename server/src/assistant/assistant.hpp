@@ -10,6 +10,7 @@
 #include "assistant/model/model_answerer.hpp"
 #include "assistant/store/conversation_store.hpp"
 #include "assistant/stream/chat_service.hpp"
+#include "assistant/tools/alert_tools.hpp"
 #include "assistant/tools/registry.hpp"
 #include "market/sim/service.hpp"
 #include "util/clock.hpp"
@@ -26,6 +27,8 @@ struct AssistantOptions {
   unsigned producers = 4;
   // A model server that writes the answers; none: the built-in answerer.
   std::optional<ModelSettings> model;
+  // Where price alerts asked for in the chat are filed; none: the assistant cannot set alerts.
+  PriceAlertDesk* price_alerts = nullptr;
 };
 
 // The AI assistant as the server runs it: tools over the market, the answerer, the answer streams and the

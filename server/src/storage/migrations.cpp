@@ -311,6 +311,51 @@ CREATE TABLE asset_notes (
 CREATE INDEX asset_notes_user_order ON asset_notes(user_id, pinned, created_at, id);
 CREATE INDEX asset_notes_user_symbol_order ON asset_notes(user_id, symbol, pinned, created_at, id);
 )sql"},
+    {8, "alert rules, price alerts and device tokens", R"sql(
+CREATE TABLE alert_rules (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,              -- the catalogue's spelling
+  operator TEXT NOT NULL,            -- GT, LT, CROSSES_UP, CROSSES_DN, CHANGE_GT, CHANGE_LT
+  threshold TEXT NOT NULL,           -- a price, or a percent for CHANGE_*; numbers are kept as the shortest
+                                     -- decimal text that reads back as the same number
+  message TEXT,
+  status TEXT NOT NULL,              -- ACTIVE, TRIGGERED, PAUSED, ARCHIVED
+  last_price TEXT,                   -- the price of the latest evaluation
+  triggered_at INTEGER,              -- milliseconds, market clock
+  trigger_count INTEGER NOT NULL,
+  deliver_push INTEGER NOT NULL,
+  deliver_email INTEGER NOT NULL,
+  previous_price TEXT,               -- crossing state: the price of the previous evaluation since arming
+  evaluated_at INTEGER,              -- the instant of the latest evaluation
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX alert_rules_user ON alert_rules(user_id, created_at);
+CREATE INDEX alert_rules_status ON alert_rules(status);
+CREATE TABLE price_alerts (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  symbol TEXT NOT NULL,
+  asset_type TEXT NOT NULL,
+  condition TEXT NOT NULL,           -- ABOVE, BELOW, CHANGE_PCT_ABOVE, CHANGE_PCT_BELOW
+  threshold TEXT NOT NULL,
+  note TEXT,
+  triggered INTEGER NOT NULL,        -- 1 from its trigger until cancelled ("triggered_unread")
+  triggered_at INTEGER,
+  triggered_price TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX price_alerts_user ON price_alerts(user_id, created_at);
+CREATE INDEX price_alerts_pending ON price_alerts(triggered);
+CREATE TABLE device_tokens (
+  token TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  platform TEXT NOT NULL,
+  registered_at INTEGER NOT NULL
+);
+CREATE INDEX device_tokens_user ON device_tokens(user_id, registered_at);
+)sql"},
 };
 
 std::int64_t now_ms() {

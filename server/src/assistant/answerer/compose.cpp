@@ -597,6 +597,30 @@ std::string section_for(const ToolOutcome& o, Lang lang, Json& sources) {
   return generic_section(section_title(o.tool, lang), r, lang);
 }
 
+// What became of an alert request: the alert set (which side, at what level, where the price is now), why
+// none was, or what to say to set one.
+std::string alert_section(const std::vector<ToolOutcome>& outcomes, Lang lang) {
+  for (const auto& o : outcomes) {
+    if (o.tool != "create_price_alert") continue;
+    if (!o.ok) return plain(o.error);
+    const Json& alert = o.result["alert"];
+    std::string symbol = alert.value("symbol", "");
+    std::string level = numbers::price(alert.value("threshold", 0.0));
+    std::string now = numbers::price(o.result.value("currentPrice", 0.0));
+    bool above = alert.value("condition", "") == "ABOVE";
+    if (lang == Lang::es)
+      return "Hecho: te avisaré cuando **" + symbol + "** " + (above ? "suba hasta " : "baje hasta ") + level +
+             " (ahora está en " + now + "). La alerta está en Ajustes → Alertas de precio, donde puedes cancelarla.";
+    return "Done: I'll alert you when **" + symbol + "** " + (above ? "rises to " : "falls to ") + level +
+           " (it is at " + now + " now). You'll find the alert in Settings → Price Alerts, where you can cancel it.";
+  }
+  return tr(lang,
+            "Tell me the symbol and the price to watch (\"alert me if AAPL hits\" and the price) and I'll set "
+            "the alert. Here is where the price stands now:",
+            "Dime el símbolo y el precio que quieres vigilar (\"avísame si AAPL toca\" y el precio) y "
+            "crearé la alerta. Así está ahora el precio:");
+}
+
 }  // namespace
 
 std::vector<std::string> follow_up_questions(std::optional<Topic> main, const Understanding& u, Lang lang) {
@@ -806,21 +830,15 @@ Composition compose_answer(const Question& question, const Understanding& u, con
                " en el mercado simulado, así que queda fuera de lo que sigue.") +
             "\n\n";
   }
-  if (has_topic(u, Topic::alert))
-    body += tr(lang,
-               "I can't set price alerts from the chat yet — you can create one from the Alerts panel. Here is "
-               "where the price stands now:",
-               "Todavía no puedo crear alertas de precio desde el chat; puedes crearla desde el panel de Alertas. "
-               "Así está ahora el precio:") +
-            "\n\n";
+  if (has_topic(u, Topic::alert)) body += alert_section(outcomes, lang) + "\n\n";
   // Sections in plan order, each result once.
   for (const auto& o : outcomes) {
-    if (!o.ok) continue;
+    if (!o.ok || o.tool == "create_price_alert") continue;
     body += section_for(o, lang, c.sources);
   }
   std::size_t failed = 0;
   for (const auto& o : outcomes) {
-    if (o.ok) continue;
+    if (o.ok || o.tool == "create_price_alert") continue;
     ++failed;
     body += "> " + tr(lang, "Could not read ", "No se pudo leer ") + o.tool + ": " + plain(o.error) + "\n\n";
   }

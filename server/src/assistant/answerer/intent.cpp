@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vexa::server::assistant {
@@ -162,6 +164,36 @@ std::optional<Topic> forced_topic(const std::string& hint) {
   return std::nullopt;
 }
 
+// The first number written on its own ("200", "$1,250.50", "0.85"): not part of a word or a ticker
+// ("S&P500", "BTC-USD"), not a percent, a date or a time.
+std::optional<double> first_plain_number(std::string_view text) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!digit(text[i])) continue;
+    std::size_t before = i;
+    if (before > 0 && text[before - 1] == '$') --before;
+    bool starts = before == 0 || text[before - 1] == ' ' || text[before - 1] == '\t' || text[before - 1] == '(';
+    std::size_t end = i;
+    std::string number;
+    while (end < text.size() &&
+           (digit(text[end]) || ((text[end] == ',' || text[end] == '.') && end + 1 < text.size() && digit(text[end + 1])))) {
+      if (text[end] != ',') number.push_back(text[end]);
+      ++end;
+    }
+    bool ends = end == text.size() || text[end] == ' ' || text[end] == '?' || text[end] == '!' ||
+                text[end] == ')' || ((text[end] == '.' || text[end] == ',') && (end + 1 == text.size() || text[end + 1] == ' '));
+    if (starts && ends) {
+      try {
+        return std::stod(number);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    }
+    i = end;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view topic_name(Topic topic) {
@@ -274,6 +306,7 @@ Understanding understand(std::string_view question, const std::vector<std::strin
   if (u.symbols.size() >= 2 && !has_topic(u, Topic::compare) &&
       (u.topics.empty() || has_topic(u, Topic::chart) || has_topic(u, Topic::price)))
     u.topics.insert(u.topics.begin(), Topic::compare);
+  if (has_topic(u, Topic::alert)) u.level = first_plain_number(question);
   return u;
 }
 

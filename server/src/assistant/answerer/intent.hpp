@@ -49,6 +49,8 @@ struct Understanding {
   std::optional<std::string> range;  // "1M", "3M", "6M", "YTD", "1Y", "5Y"
   std::optional<std::string> sector;
   bool crypto = false;  // the question is about crypto assets in general
+  // The price an alert request names ("alert me if AAPL hits 200"): the first plain number of the question.
+  std::optional<double> level;
 };
 
 // `force_agent` is the client's routing hint ("sec", "comparison", "technical_analysis", ...); context symbols

@@ -123,6 +123,10 @@ void plan_topic(Builder& b, Topic topic, const Understanding& u, bool research) 
       break;
     }
     case Topic::alert:
+      // A symbol and a level are an alert to set; the quote beside it shows where the price stands.
+      if (!first.empty() && u.level) b.add("create_price_alert", Json{{"symbol", first}, {"level", *u.level}});
+      for (const auto& s : symbols) b.add("get_realtime_price", sym(s));
+      break;
     case Topic::remember:
       for (const auto& s : symbols) b.add("get_realtime_price", sym(s));
       break;
