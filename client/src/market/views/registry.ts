@@ -36,8 +36,9 @@ export interface MarketPanelProps {
 }
 
 // The dock panels the market feature fills.
-export const MARKET_PANEL_VIEWS: Record<'status', ComponentType<MarketPanelProps>> = {
+export const MARKET_PANEL_VIEWS: Record<'status' | 'earningsCalendar', ComponentType<MarketPanelProps>> = {
   status: lazyView<MarketPanelProps>(() => import('../status/StatusPanel')),
+  earningsCalendar: lazyView<MarketPanelProps>(() => import('../earnings/EarningsCalendarPanel')),
 };
 
 export const DASHBOARD_TOP_VIEW = lazyView(() => import('../dashboard/DashboardTop'));
