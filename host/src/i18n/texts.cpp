@@ -14,7 +14,7 @@ struct Entry {
   std::string_view es;
 };
 
-constexpr std::array<Entry, 17> kTexts{{
+constexpr std::array<Entry, 22> kTexts{{
     {Text::menu_app, "Vexa Terminal", "Vexa Terminal"},
     {Text::about, "About Vexa Terminal", "Acerca de Vexa Terminal"},
     {Text::check_for_updates, "Check for Updates...", "Buscar actualizaciones..."},
@@ -35,6 +35,16 @@ constexpr std::array<Entry, 17> kTexts{{
      "AI-powered investing terminal — chat, charts, portfolio tracking, and real-time market data",
      "Terminal de inversión con IA: chat, gráficos, seguimiento de cartera y datos de mercado en tiempo "
      "real"},
+    {Text::notifications_question, "Show alerts as desktop notifications?",
+     "¿Mostrar las alertas como notificaciones del escritorio?"},
+    {Text::notifications_detail,
+     "Vexa Terminal can tell you when an alert fires while you work in another window. Your answer is "
+     "remembered on this computer.",
+     "Vexa Terminal puede avisarte cuando se dispara una alerta mientras trabajas en otra ventana. Tu "
+     "respuesta se recuerda en este ordenador."},
+    {Text::notifications_allow, "Allow", "Permitir"},
+    {Text::notifications_deny, "Don't Allow", "No permitir"},
+    {Text::notification_open, "Open", "Abrir"},
 }};
 
 }  // namespace

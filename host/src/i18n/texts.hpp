@@ -29,6 +29,11 @@ enum class Text {
   close_window,
   menu_button,
   about_comments,
+  notifications_question,
+  notifications_detail,
+  notifications_allow,
+  notifications_deny,
+  notification_open,
 };
 
 std::string_view text(Text id, Language language);

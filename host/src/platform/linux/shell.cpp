@@ -110,6 +110,7 @@ void Shell::start() {
   // environment as it was.
   until_web_context_.restore();
   scheme_.register_on(web_context_);
+  notifications_ = std::make_unique<DesktopNotifications>(web_context_, under(g_get_user_data_dir(), "notifications"));
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(&Shell::on_automation_started), this);
@@ -176,6 +177,7 @@ void Shell::open_main_window() {
   window_ = std::make_unique<MainWindow>(app_, web_context_, content, menu_.model(), rendering_, automation_,
                                          context_.deployment.development_build);
   channel_->attach_view(window_->view());
+  notifications_->attach(window_->window(), window_->view());
   windows_->set_main(window_.get());
   g_signal_connect(window_->view(), "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
   std::fprintf(stderr, "vexa-terminal: %s %s starting from %s\n", std::string(config::kProductName).c_str(),

@@ -13,6 +13,7 @@
 #include "app/shell.hpp"
 #include "platform/linux/app_menu.hpp"
 #include "platform/linux/channel_binding.hpp"
+#include "platform/linux/desktop_notifications.hpp"
 #include "platform/linux/gl_environment.hpp"
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/rendering_path.hpp"
@@ -69,6 +70,7 @@ class Shell : public app::Shell {
   std::unique_ptr<WindowController> windows_;
   std::unique_ptr<ChannelBinding> channel_;
   AppMenu menu_;
+  std::unique_ptr<DesktopNotifications> notifications_;
   std::unique_ptr<MainWindow> window_;
 };
 
