@@ -261,7 +261,7 @@ Fired SqliteAlertStore::record(const std::vector<RuleVerdict>& verdicts,
                         .bind(6, v.id)
                         .run();
       if (changed > 0) fired_rules.push_back(v.id);
-    } else {
+    } else if (v.remember) {
       c->prepare(
            "UPDATE alert_rules SET last_price = ?, previous_price = ?, evaluated_at = ? "
            "WHERE id = ? AND status = 'ACTIVE'")

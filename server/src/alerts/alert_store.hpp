@@ -19,7 +19,7 @@ struct Rule {
   double threshold = 0;
   std::optional<std::string> message;
   Status status = Status::active;
-  std::optional<double> last_price;          // the price of the latest evaluation
+  std::optional<double> last_price;          // the price when it last fired (crossing rules: of every evaluation)
   std::optional<std::int64_t> triggered_at;  // milliseconds, market clock
   std::int64_t trigger_count = 0;
   bool deliver_push = true;
@@ -73,11 +73,13 @@ struct ActiveRule {
   std::optional<std::int64_t> evaluated_at;   // when that was
 };
 
-// One rule's evaluation: the price it saw at the instant, and whether it fired.
+// One rule's evaluation: the price it saw at the instant, and whether it fired. Only crossing rules need the
+// price of every evaluation kept (`remember`); the others are written when they fire.
 struct RuleVerdict {
   std::string id;
   double price = 0;
   bool fired = false;
+  bool remember = false;
 };
 
 // What one evaluation changed: the rules and price alerts that fired, as stored afterwards.

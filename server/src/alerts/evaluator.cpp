@@ -45,7 +45,8 @@ EvaluationReport Evaluator::run(std::optional<std::int64_t> at_ms) {
     if (rule.evaluated_at && *rule.evaluated_at >= report.at) continue;
     const auto& now = reading_of(rule.symbol);
     if (!now) continue;
-    verdicts.push_back({rule.id, now->price, fires(rule.op, rule.threshold, *now, rule.previous)});
+    bool crossing = rule.op == Operator::crosses_up || rule.op == Operator::crosses_dn;
+    verdicts.push_back({rule.id, now->price, fires(rule.op, rule.threshold, *now, rule.previous), crossing});
   }
   std::vector<std::pair<std::string, double>> hits;
   for (const auto& alert : alerts) {

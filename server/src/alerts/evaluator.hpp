@@ -26,9 +26,10 @@ struct EvaluationReport {
 
 // Evaluates every active rule and pending price alert at an instant of the market clock: one quote per
 // symbol, whatever the number of rules on it; every price seen and every firing recorded in one
-// transaction; then the announcements. A rule is evaluated at most once per instant, and only at instants
-// after its previous evaluation, so a clock that stands still fires nothing twice and crossings are always
-// between two successive instants.
+// transaction; then the announcements. A crossing rule is evaluated at most once per instant, and only at
+// instants after its previous evaluation, so crossings are always between two successive instants; a fired
+// rule waits for a later instant too, so a clock that stands still fires nothing twice. Other rules keep no
+// state between evaluations, which keeps an evaluation's writes to what changed.
 class Evaluator {
  public:
   Evaluator(AlertStore& store, market::MarketService& market, Announcer& announcer)
