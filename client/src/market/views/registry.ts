@@ -26,6 +26,7 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'market-tide': lazyView(() => import('../feeds/MarketTideWidget')),
   'dark-pool-prints': lazyView(() => import('../feeds/DarkPoolWidget')),
   'oi-change': lazyView(() => import('../feeds/OiChangeWidget')),
+  'ai-summary': lazyView(() => import('../insights/AiInsightsWidget')),
 };
 
 /** What a dock panel's body receives (the panel frame's own props). */

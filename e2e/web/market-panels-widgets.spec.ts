@@ -1,8 +1,9 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
 
-// The market-wide flow widgets against the real server: each feed is one shared source, so however
-// many views show it one request goes out per cycle, and none while the window is hidden. Faults of
-// the upstream services reach the page as the envelope's reasons, pinned here by answers of our own.
+// The market widgets of the Dashboard against the real server. The flow widgets: each feed is one
+// shared source, so however many views show it one request goes out per cycle, and none while the
+// window is hidden; faults of the upstream services reach the page as the envelope's reasons, pinned
+// here by answers of our own. The AI insights widget reads the server's outlook stream.
 const expect = baseExpect.configure({ timeout: 30_000 });
 test.describe.configure({ timeout: 150_000 });
 
@@ -102,4 +103,50 @@ test('unavailable feeds show their reason, a failure before any answer offers Re
   await oi.getByRole('button', { name: 'Retry' }).click();
   await expect(oi.locator('tbody tr').first()).toBeVisible();
   await expect(oi.getByTestId('feed-failed')).toHaveCount(0);
+});
+
+test('the insights widget streams indicators then the summary, and refresh starts a new stream', async ({ page }) => {
+  const streams: string[] = [];
+  page.on('request', (r) => {
+    if (new URL(r.url()).pathname === '/market-outlook/daily/stream') streams.push(r.headers().authorization ?? 'no token');
+  });
+  await boardWith(page, ['ai-summary']);
+  await enterAsGuest(page);
+  const widget = page.getByTestId('ai-insights');
+  await expect(widget.getByTestId('insights-indicators')).toContainText(/VIX \d+\.\d/);
+  await expect(widget.getByTestId('insights-indicators')).toContainText(/10Y-2Y [+-]?\d+bp/);
+  await expect(widget.getByTestId('insights-indicators')).toContainText('Leaders: ');
+  await expect(widget.getByTestId('insights-body')).toContainText('Daily Market Outlook');
+  await expect(widget.getByText('Powered by Vexa AI')).toBeVisible();
+  await expect(widget.getByTestId('insights-tone')).toHaveText(/^(Bullish|Bearish|Mixed|Neutral)$/);
+  // The summary's table is drawn as a table of text.
+  await expect(widget.locator('.mkt-insights__table th').first()).toHaveText('Indicator');
+  expect(streams).toEqual(['no token']);
+
+  await widget.getByRole('button', { name: 'Refresh summary' }).click();
+  await expect.poll(() => streams.length).toBe(2);
+  await expect(widget.getByText('Powered by Vexa AI')).toBeVisible();
+});
+
+test('an outlook with junk blocks, markup and no done event ends as done with its text', async ({ page }) => {
+  const body = [
+    'data: {"type":"data","section":"macro_indicators","data":{"vix":{"level":31.2,"changePercent":4.5},"treasuryYields":{"spread2Y10Y":-0.45,"isInverted":true}}}',
+    'data: [DONE]',
+    'data: {broken',
+    'data: {"type":"summary_chunk","content":"## <img src=x onerror=\\"window.__hit=1\\">Outlook\\n"}',
+    'data: {"type":"summary_chunk","content":"A broad **sell-off** in tech.\\n"}',
+    '',
+  ].join('\n\n');
+  await page.route(/\/market-outlook\/daily\/stream/, (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body }));
+  await boardWith(page, ['ai-summary']);
+  await enterAsGuest(page);
+  const widget = page.getByTestId('ai-insights');
+  await expect(widget.getByTestId('insights-indicators')).toContainText('VIX 31.2 +4.50% Fear');
+  await expect(widget.getByTestId('insights-indicators')).toContainText('10Y-2Y -45bp INV');
+  await expect(widget.locator('.mkt-insights__h')).toHaveText('<img src=x onerror="window.__hit=1">Outlook');
+  await expect(widget.locator('strong')).toHaveText('sell-off');
+  await expect(widget.getByTestId('insights-tone')).toHaveText('Bearish');
+  await expect(widget.getByText('Powered by Vexa AI')).toBeVisible();
+  await expect(widget.getByRole('button', { name: 'Refresh summary' })).toBeEnabled();
+  expect(await page.evaluate(() => (window as unknown as { __hit?: number }).__hit)).toBeUndefined();
 });
