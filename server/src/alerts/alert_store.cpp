@@ -95,6 +95,11 @@ std::vector<Rule> SqliteAlertStore::rules(const std::string& user_id, std::optio
   return out;
 }
 
+std::optional<Rule> SqliteAlertStore::rule(const std::string& user_id, const std::string& id) {
+  auto c = db_.acquire();
+  return find_rule(*c, user_id, id);
+}
+
 std::optional<RuleRefusal> SqliteAlertStore::create_rule(const Rule& r, int limit) {
   auto c = db_.acquire();
   storage::Transaction tx(*c);

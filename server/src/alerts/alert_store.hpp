@@ -97,6 +97,8 @@ class AlertStore {
   // The user's rules with this status (all but archived ones without it), of one symbol when given.
   virtual std::vector<Rule> rules(const std::string& user_id, std::optional<Status> status,
                                   const std::optional<std::string>& symbol) = 0;
+  // One of the user's rules (archived ones too).
+  virtual std::optional<Rule> rule(const std::string& user_id, const std::string& id) = 0;
   virtual std::optional<RuleRefusal> create_rule(const Rule& rule, int limit) = 0;
   // Re-arming (status ACTIVE) or a new threshold starts the crossing state afresh; the trigger history
   // stays.
@@ -126,6 +128,7 @@ class SqliteAlertStore final : public AlertStore {
   explicit SqliteAlertStore(storage::Database& db) : db_(db) {}
   std::vector<Rule> rules(const std::string& user_id, std::optional<Status> status,
                           const std::optional<std::string>& symbol) override;
+  std::optional<Rule> rule(const std::string& user_id, const std::string& id) override;
   std::optional<RuleRefusal> create_rule(const Rule& rule, int limit) override;
   std::variant<Rule, RuleRefusal> change_rule(const std::string& user_id, const std::string& id,
                                               const RuleChange& change, std::int64_t now) override;

@@ -231,10 +231,9 @@ void add_rule_routes(api::RouteTable& routes, AlertStore& store, market::MarketS
                    return http::error_response(request, 400, "nothing_to_change", nothing_to_change);
                  if (has_threshold) {
                    // The unit follows the rule's operator, so the rule is read first.
-                   std::optional<Operator> op;
-                   for (const auto& r : store.rules(caller.user_id(), std::nullopt, std::nullopt))
-                     if (r.id == *request.param("id")) op = r.op;
-                   bool percent = op && is_percent(*op);
+                   auto current = store.rule(caller.user_id(), *request.param("id"));
+                   if (!current) return rule_refused(request, RuleRefusal::not_found);
+                   bool percent = is_percent(current->op);
                    auto threshold = threshold_field(request, body["threshold"], percent);
                    if (auto* refusal = std::get_if<Response>(&threshold)) return std::move(*refusal);
                    change.threshold = std::get<double>(threshold);
