@@ -50,8 +50,8 @@ async function enter(page: Page, server: RunningServer, clock: string): Promise<
   return log;
 }
 
-async function openFromExplorer(page: Page, symbol: string) {
-  await page.getByTestId('explorer-search').fill(symbol);
+async function openFromExplorer(page: Page, symbol: string, query = symbol) {
+  await page.getByTestId('explorer-search').fill(query);
   await page.getByTestId('explorer-results').getByTestId(`ex-row-${symbol}`).click();
   await expect(page.getByTestId(`asset-panel-${symbol}`)).toBeVisible();
 }
@@ -177,4 +177,21 @@ test('Options & Dark Pool loads one bundle when scrolled near and none on return
   await page.getByTestId('asset-panel-AAPL').getByTestId('asset-options').scrollIntoViewIfNeeded();
   await expect(page.getByTestId('asset-panel-AAPL').getByTestId('put-call-ratio')).toBeVisible();
   expect(log.count(bundle)).toBe(1);
+});
+
+test('crypto, forex and commodity panels show the sections of their class', async ({ page }) => {
+  await enter(page, tuesday, TUESDAY);
+  const cases: Array<[string, string, string[]]> = [
+    ['BTC-USD', 'BTC-USD', ['asset-order-book', 'asset-recent-trades', 'asset-crypto-data', 'asset-crypto-market', 'asset-technicals']],
+    ['EURUSD=X', 'EURUSD', ['asset-forex-pair', 'asset-trading-data', 'asset-technicals']],
+    ['GC=F', 'GC=F', ['asset-commodity-stats', 'asset-related', 'asset-seasonality', 'asset-performance']],
+  ];
+  for (const [symbol, query, sections] of cases) {
+    await openFromExplorer(page, symbol, query);
+    const panel = page.getByTestId(`asset-panel-${symbol}`);
+    await expect(panel.getByTestId('asset-price'), symbol).toBeVisible();
+    for (const section of sections) await expect(panel.getByTestId(section), `${symbol} ${section}`).toBeVisible();
+    // Stocks alone carry the company column.
+    await expect(panel.getByTestId('asset-options')).toHaveCount(0);
+  }
 });

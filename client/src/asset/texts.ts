@@ -251,3 +251,26 @@ export const KIND_TEXT: Record<string, KindText> = {
     description: { en: 'Comprehensive analysis across all key dimensions', es: 'Análisis completo de todas las dimensiones clave' },
   },
 };
+
+/** Texts of the crypto, commodity and quarterly sections. */
+export const MORE_TEXT = {
+  cryptoMarket: { en: 'Crypto Market', es: 'Mercado cripto' },
+  assets: { en: ' assets', es: ' activos' },
+  amount: { en: 'Amount', es: 'Cantidad' },
+  related: { en: 'Related Commodities', es: 'Materias primas relacionadas' },
+  symbol: { en: 'Symbol', es: 'Símbolo' },
+  name: { en: 'Name', es: 'Nombre' },
+  changePct: { en: 'Change %', es: 'Cambio %' },
+  seasonality: { en: 'Seasonality', es: 'Estacionalidad' },
+  yearsAvg: { en: '{years}Y avg', es: 'media {years}A' },
+  avg: { en: 'Avg', es: 'Media' },
+  median: { en: 'Median', es: 'Mediana' },
+  win: { en: 'Win', es: 'Positivos' },
+  basedOn: { en: 'Based on {years} years of data', es: 'Basado en {years} años de datos' },
+  margins: { en: 'Margin Analysis', es: 'Análisis de márgenes' },
+  quarterly: { en: 'Quarterly Financials', es: 'Finanzas trimestrales' },
+  quarterlySub: { en: 'Quarterly', es: 'Trimestral' },
+  income: { en: 'Income', es: 'Resultados' },
+  balance: { en: 'Balance Sheet', es: 'Balance' },
+  cashFlow: { en: 'Cash Flow', es: 'Flujo de caja' },
+} satisfies TextTree;

@@ -12,6 +12,7 @@ import { NotesSection } from '../notes/NotesSection';
 import { CompanyColumn } from './CompanyColumn';
 import { CryptoMarketData, ForexSections, CommodityStats, MarketBar, NewsList, OrderBook } from './ExtraSections';
 import { Header } from './Header';
+import { CryptoMarketCard, RecentTrades, RelatedCommodities, Seasonality } from './MoreSections';
 import { PerformanceSection, StructureSection, TechnicalSection, TradingData } from './MarketSections';
 import { LoadingWrapper, sectionAnchor } from './parts';
 import './asset.css';
@@ -116,12 +117,19 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
         {technical && <TechnicalSection asset={asset} summary={technical} price={price} />}
       </LoadingWrapper>
       {bars.length > 0 && price !== undefined && <PerformanceSection asset={asset} bars={bars} price={price} />}
+      {asset.type === 'CRYPTO' && <CryptoMarketCard asset={asset} summary={extras.cryptoSummary} />}
       {asset.type === 'CRYPTO' && (
         <LoadingWrapper loading={loadingParts.has('cryptoMarketData')} hasData={!!rec(extras.cryptoMarketData)} label={pick(ASSET_TEXT.sections.marketData, language)} onRetry={() => data.reloadPart('cryptoMarketData')}>
           <CryptoMarketData asset={asset} data={extras.cryptoMarketData} />
         </LoadingWrapper>
       )}
-      {asset.type === 'COMMODITY' && <CommodityStats asset={asset} stats={extras.commodityStats} />}
+      {asset.type === 'COMMODITY' && (
+        <>
+          <CommodityStats asset={asset} stats={extras.commodityStats} />
+          <RelatedCommodities asset={asset} related={extras.commodityRelated} />
+          <Seasonality asset={asset} seasonality={extras.seasonality} />
+        </>
+      )}
     </div>
   );
   const companyColumn =
@@ -148,9 +156,12 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
         </>
       )}
       {asset.type === 'CRYPTO' && (
-        <LoadingWrapper loading={loadingParts.has('orderBook')} hasData={!!rec(extras.orderBook)} label={pick(ASSET_TEXT.sections.orderBook, language)} onRetry={() => data.reloadPart('orderBook')}>
-          <OrderBook asset={asset} book={extras.orderBook} />
-        </LoadingWrapper>
+        <div className={width > TWO_COLUMNS_FROM ? 'ast-two' : 'ast-column'}>
+          <LoadingWrapper loading={loadingParts.has('orderBook')} hasData={!!rec(extras.orderBook)} label={pick(ASSET_TEXT.sections.orderBook, language)} onRetry={() => data.reloadPart('orderBook')}>
+            <OrderBook asset={asset} book={extras.orderBook} />
+          </LoadingWrapper>
+          <RecentTrades asset={asset} trades={extras.cryptoTrades} />
+        </div>
       )}
       <div id={sectionAnchor(asset.symbol, 'notes')}>
         <NotesSection symbol={asset.symbol} compact />
