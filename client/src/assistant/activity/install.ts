@@ -3,6 +3,7 @@
 import { onSessionReset } from '../../account';
 import { onWindowEvent } from '../../workspace';
 import { provideActivitySink } from './liveItems';
+import { installPush } from './push/install';
 import { activityStore } from './store';
 
 let installed = false;
@@ -14,4 +15,5 @@ export function installActivity(): void {
   const reset = () => activityStore.getState().reset();
   onWindowEvent('vexa:auth-logout', reset);
   onSessionReset(reset);
+  installPush();
 }
