@@ -150,3 +150,46 @@ test('an outlook with junk blocks, markup and no done event ends as done with it
   await expect(widget.getByRole('button', { name: 'Refresh summary' })).toBeEnabled();
   expect(await page.evaluate(() => (window as unknown as { __hit?: number }).__hit)).toBeUndefined();
 });
+
+test('News: Bearish and Tier 1 send one filtered request, survive a reload, and a chip opens its asset', async ({ page }) => {
+  const feeds: string[] = [];
+  page.on('request', (r) => {
+    const url = new URL(r.url());
+    if (url.pathname === '/news/feed') feeds.push(url.search);
+  });
+  await boardWith(page, ['news']);
+  await enterAsGuest(page);
+  const widget = page.getByTestId('news-widget');
+  await expect(widget.getByTestId('news-item').first()).toBeVisible();
+  await expect(widget.getByTestId('news-timeline')).toContainText(/^Sentiment \d+d/);
+  expect(feeds).toEqual([]);
+
+  await widget.getByRole('button', { name: 'Bearish' }).click();
+  await widget.getByRole('button', { name: /Tier 1/ }).click();
+  await expect(widget.getByTestId('news-status')).toHaveText(/^Showing \d+ items?$/);
+  // One request per change of the filters: Bearish alone, then Bearish with Tier 1.
+  await expect.poll(() => feeds).toEqual(['?sentimentMax=-0.3001&limit=50', '?sentimentMax=-0.3001&sourceTier=1&limit=50']);
+  // Every item shown leans bearish and comes from a tier-one source.
+  for (const row of await widget.getByTestId('news-item').all()) {
+    await expect(row).toContainText('Bearish');
+    await expect(row).toContainText('T1');
+  }
+  expect(JSON.parse((await page.evaluate(() => localStorage.getItem('vexa:news-filters-v1')))!)).toEqual({
+    watchlistOnly: false,
+    sentiment: 'bearish',
+    sourceTiers: [1],
+    sectors: [],
+  });
+
+  feeds.length = 0;
+  await page.reload();
+  await expect(widget.getByRole('button', { name: 'Bearish' })).toHaveAttribute('aria-pressed', 'true');
+  await expect(widget.getByTestId('news-status')).toHaveText(/^Showing \d+ items?$/);
+  // The board may draw its widgets afresh once while the page settles; each drawing asks with the stored filters.
+  expect(new Set(feeds)).toEqual(new Set(['?sentimentMax=-0.3001&sourceTier=1&limit=50']));
+
+  const chip = widget.getByTestId('news-item').first().locator('.mkt-news__chip').first();
+  const symbol = (await chip.textContent())!;
+  await chip.click();
+  await expect(page.getByTestId(new RegExp(`^tab-[A-Z]+-${symbol.replace(/[\^$.]/g, '\\$&')}$`))).toBeVisible();
+});

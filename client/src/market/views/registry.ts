@@ -27,6 +27,7 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'dark-pool-prints': lazyView(() => import('../feeds/DarkPoolWidget')),
   'oi-change': lazyView(() => import('../feeds/OiChangeWidget')),
   'ai-summary': lazyView(() => import('../insights/AiInsightsWidget')),
+  news: lazyView(() => import('../news/NewsWidget')),
 };
 
 /** What a dock panel's body receives (the panel frame's own props). */
