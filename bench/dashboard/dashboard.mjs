@@ -1,6 +1,7 @@
 // Requests the Dashboard sends per polling cycle, by endpoint, with every widget shown: the page's own
 // timers are driven by a controlled clock, so ten 15-second cycles take seconds, while the server's market
-// runs on an accelerated clock. Goal: one request per feed per cycle, none while the page is hidden.
+// runs on an accelerated clock. Goal: one request per feed per cycle (the flow feeds per their own
+// cycle), none while the page is hidden.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -19,7 +20,10 @@ function initialScriptKiB() {
   return bytes / 1024;
 }
 
-const FEEDS = /^\/(dashboard\/[\w-]+|heatmap\/\w+|movers\/[\w-]+|stocks\/snapshots\/alpaca|market-calendar\/regions|crypto\/bars|stocks\/bars)/;
+const FEEDS = /^\/(dashboard\/[\w-]+|heatmap\/\w+|movers\/[\w-]+|stocks\/snapshots\/alpaca|market-calendar\/regions|crypto\/bars|stocks\/bars|uw\/[\w-]+|news\/[\w-]+|market-outlook\/daily\/stream)/;
+
+// The shared flow feeds poll on cadences of their own; each should read 1.00 per own cycle.
+const OWN_CYCLE_MS = { '/uw/market-flow': 60_000, '/uw/market-tide': 60_000, '/uw/market-darkpool': 60_000, '/uw/oi-change': 300_000 };
 
 async function main() {
   row('initial script', 'size (gzip)', initialScriptKiB().toFixed(1), 'KiB');
@@ -75,6 +79,10 @@ async function main() {
       const whileHidden = counts.get(`hidden ${feed}`) ?? 0;
       row(feed, 'requests per 15 s cycle (visible)', (visible / CYCLES).toFixed(2), 'req');
       row(feed, `requests over ${CYCLES} cycles hidden`, String(whileHidden), 'req');
+      const own = OWN_CYCLE_MS[feed];
+      // The first request at mount falls before the count starts, so each full own cycle adds one.
+      const ownCycles = own ? Math.floor((CYCLES * PRICE_MS) / own) : 0;
+      if (ownCycles > 0) row(feed, `requests per own ${own / 1000} s cycle (visible)`, (visible / ownCycles).toFixed(2), 'req');
     }
     log(`widgets on the board: ${ids.length}`);
   } finally {
