@@ -83,6 +83,9 @@ test('AAPL from the Explorer shows the quote, the chart and filled sections, and
   await expect(panel.getByTestId('asset-ratings')).toContainText('analysts');
   await expect(panel.getByTestId('asset-filings').getByTestId('filing-row').first()).toBeVisible();
   await expect(panel.getByTestId('asset-market-bar')).toContainText('Open');
+  await expect(panel.getByTestId('asset-structure-chart').locator('canvas').first()).toBeVisible();
+  await expect(panel.getByTestId('asset-margins')).toContainText('Gross Margin');
+  await expect(panel.getByTestId('asset-quarterly')).toContainText('Revenue');
   // The quote is as old as the market clock: fresh, so no stale badge.
   await expect(panel.getByTestId('asset-stale')).toHaveCount(0);
   expect(log.count(QUOTE)).toBe(1);

@@ -13,7 +13,7 @@ import { CompanyColumn } from './CompanyColumn';
 import { CryptoMarketData, ForexSections, CommodityStats, MarketBar, NewsList, OrderBook } from './ExtraSections';
 import { Header } from './Header';
 import { CryptoMarketCard, RecentTrades, RelatedCommodities, Seasonality } from './MoreSections';
-import { PerformanceSection, StructureSection, TechnicalSection, TradingData } from './MarketSections';
+import { PerformanceSection, StructureChart, StructureSection, TechnicalSection, TradingData } from './MarketSections';
 import { LoadingWrapper, sectionAnchor } from './parts';
 import './asset.css';
 
@@ -113,6 +113,7 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
       {quote && <TradingData asset={asset} quote={quote} forexQuote={entry?.forexQuote ?? null} />}
       {asset.type === 'FOREX' && <ForexSections asset={asset} price={price ?? 0} status={extras.forexStatus} now={now} />}
       {!!extras.marketStructure && <StructureSection asset={asset} record={extras.marketStructure} quotePrice={price} firstBarTime={bars[0]?.time} />}
+      {!!extras.marketStructure && bars.length > 0 && <StructureChart asset={asset} record={extras.marketStructure} bars={bars} />}
       <LoadingWrapper loading={loadingParts.has('technical')} hasData={technical !== null} label={pick(ASSET_TEXT.sections.technical, language)} onRetry={() => data.reloadPart('technical')}>
         {technical && <TechnicalSection asset={asset} summary={technical} price={price} />}
       </LoadingWrapper>

@@ -1,10 +1,12 @@
 // The market sections of the panel: trading data, technical analysis, performance and market structure.
+import { useMemo } from 'react';
 import { pick, useLanguage } from '../../core';
 import type { AssetDescriptor, Bar } from '../../market';
-import { formatFixed, formatPrice, formatShortDate, formatSignedPercent, formatVolume, MISSING } from '../../ui';
+import { classDecimals, formatFixed, formatPrice, formatShortDate, formatSignedPercent, formatVolume, MISSING, PriceChart } from '../../ui';
 import type { AssetQuote } from '../model/entry';
 import { annualisedVolatility, performanceRows } from '../model/performance';
 import { list, num, rec, text } from '../model/records';
+import { chartBars, structureLines, structureMarkers } from '../model/structureChart';
 import { bandState, goldenCross, macdState, rangePercent, smaAlignment, technicalScore, type TechnicalSummary } from '../model/technical';
 import { ASSET_TEXT } from '../texts';
 import { Section, Stat } from './parts';
@@ -241,6 +243,22 @@ export function StructureSection({ asset, record, quotePrice, firstBarTime }: { 
           </div>
         ),
       )}
+    </Section>
+  );
+}
+
+const LEGEND = ['Swing H/L', 'Session', 'FVG', 'Order Block', 'Liquidity'];
+
+export function StructureChart({ asset, record, bars }: { asset: AssetDescriptor; record: unknown; bars: readonly Bar[] }) {
+  const language = useLanguage();
+  const drawn = useMemo(() => chartBars(bars), [bars]);
+  const lines = useMemo(() => structureLines(record), [record]);
+  const markers = useMemo(() => structureMarkers(record, drawn), [record, drawn]);
+  if (drawn.length === 0 || !rec(record)) return null;
+  return (
+    <Section title={pick(T.structure, language)} asset={asset} testId="asset-structure-chart">
+      <PriceChart kind="candles" data={drawn} height={360} decimals={classDecimals(asset.type, drawn[drawn.length - 1].close)} priceLines={lines} markers={markers} ariaLabel={`${asset.symbol} market structure`} />
+      <div className="ast-small ast-muted">{LEGEND.join(' · ')}</div>
     </Section>
   );
 }

@@ -9,7 +9,7 @@ import { PriceChart } from './PriceChart';
 const library = vi.hoisted(() => {
   const charts: {
     options: Record<string, unknown>[];
-    series: { type: string; options: Record<string, unknown>; data: unknown[][] }[];
+    series: { type: string; options: Record<string, unknown>; data: unknown[][]; lines: Record<string, unknown>[] }[];
     scales: Record<string, unknown[]>;
     fits: number;
     removed: boolean;
@@ -35,9 +35,14 @@ vi.mock('lightweight-charts', async (importOriginal) => {
       return {
         applyOptions: (options: Record<string, unknown>) => void record.options.push(options),
         addSeries: (definition: unknown, options: Record<string, unknown> = {}) => {
-          const series = { type: kind(definition), options, data: [] as unknown[][] };
+          const series = { type: kind(definition), options, data: [] as unknown[][], lines: [] as Record<string, unknown>[] };
           record.series.push(series);
-          return { setData: (data: unknown[]) => void series.data.push(data), priceScale: () => scale('right') };
+          return {
+            setData: (data: unknown[]) => void series.data.push(data),
+            priceScale: () => scale('right'),
+            createPriceLine: (line: Record<string, unknown>) => (series.lines.push(line), line),
+            removePriceLine: (line: Record<string, unknown>) => void series.lines.splice(series.lines.indexOf(line), 1),
+          };
         },
         removeSeries: () => undefined,
         priceScale: scale,
@@ -104,5 +109,18 @@ describe('PriceChart', () => {
     expect(overlay).toMatchObject({ type: 'Line', options: { color: '#22d3ee' } });
     expect(overlay.data.at(-1)).toEqual([{ time: Date.UTC(2026, 0, 1) / 1000, value: 100 }]);
     expect(chart.options.at(-1)).toMatchObject({ handleScroll: false, handleScale: false });
+  });
+
+  it('draws price lines in their styles and replaces them when they change', () => {
+    const bars = [{ time: T, open: 1, high: 2, low: 0.5, close: 2 }];
+    const line = (price: number, style: 'solid' | 'dotted' | 'dashed') => ({ price, title: `L${price}`, color: 'rgba(1,2,3,0.5)', lineWidth: 2 as const, style, axisLabel: false });
+    const view = render(<PriceChart kind="candles" data={bars} priceLines={[line(1, 'dotted'), line(2, 'dashed')]} />);
+    const [candles] = library.charts[0].series;
+    expect(candles.lines).toEqual([
+      { price: 1, title: 'L1', color: 'rgba(1,2,3,0.5)', lineWidth: 2, lineStyle: 1, axisLabelVisible: false },
+      { price: 2, title: 'L2', color: 'rgba(1,2,3,0.5)', lineWidth: 2, lineStyle: 2, axisLabelVisible: false },
+    ]);
+    view.rerender(<PriceChart kind="candles" data={bars} priceLines={[line(3, 'solid')]} />);
+    expect(candles.lines.map((l) => [l.price, l.lineStyle])).toEqual([[3, 0]]);
   });
 });

@@ -7,7 +7,12 @@ import {
   HistogramSeries,
   LineSeries,
   createChart,
+  createSeriesMarkers,
+  LineStyle,
   type IChartApi,
+  type IPriceLine,
+  type ISeriesMarkersPluginApi,
+  type Time,
   type ISeriesApi,
   type SeriesType,
 } from 'lightweight-charts';
@@ -23,7 +28,16 @@ export type PriceChartProps = {
   className?: string;
   ariaLabel?: string;
 } & (
-  | { kind: 'candles'; data: readonly CandleInput[]; /** Volume under the candles when the bars carry it. */ volume?: boolean }
+  | {
+      kind: 'candles';
+      data: readonly CandleInput[];
+      /** Volume under the candles when the bars carry it. */
+      volume?: boolean;
+      /** Horizontal levels across the chart, such as support and resistance. */
+      priceLines?: readonly ChartPriceLine[];
+      /** Marks on single candles (time in seconds), in time order. */
+      markers?: readonly ChartMarker[];
+    }
   | {
       kind: 'line' | 'area';
       data: readonly ValueInput[];
@@ -41,6 +55,25 @@ export interface ChartOverlay {
   /** "#rrggbb". */
   color: string;
 }
+
+export interface ChartPriceLine {
+  price: number;
+  title: string;
+  /** Any CSS colour the view chose (the chart draws it, no page style takes it). */
+  color: string;
+  lineWidth: 1 | 2;
+  style: 'solid' | 'dotted' | 'dashed';
+  axisLabel: boolean;
+}
+
+export interface ChartMarker {
+  time: number;
+  text: string;
+  position: 'aboveBar' | 'belowBar';
+  shape: 'arrowUp' | 'arrowDown';
+}
+
+const LINE_STYLES = { solid: LineStyle.Solid, dotted: LineStyle.Dotted, dashed: LineStyle.Dashed } as const;
 
 const VOLUME_SCALE = 'volume';
 
@@ -81,6 +114,10 @@ export function PriceChart(props: PriceChartProps) {
   const color = props.kind === 'candles' ? undefined : props.color;
   const still = props.kind !== 'candles' && props.still === true;
   const overlays = props.kind === 'candles' ? undefined : props.overlays;
+  const priceLines = props.kind === 'candles' ? props.priceLines : undefined;
+  const markers = props.kind === 'candles' ? props.markers : undefined;
+  const drawnLines = useRef<IPriceLine[]>([]);
+  const markerLayer = useRef<ISeriesMarkersPluginApi<Time> | null>(null);
   const overlaySeries = useRef<ISeriesApi<'Line'>[]>([]);
   const language = useLanguage();
   const container = useRef<HTMLDivElement>(null);
@@ -99,6 +136,8 @@ export function PriceChart(props: PriceChartProps) {
       drawn.current?.chart.remove();
       drawn.current = null;
       overlaySeries.current = [];
+      drawnLines.current = [];
+      markerLayer.current = null;
       firstTime.current = null;
     };
   }, [kind, withVolume, color]);
@@ -118,6 +157,31 @@ export function PriceChart(props: PriceChartProps) {
     });
     if (still) target.chart.timeScale().fitContent();
   }, [overlays, kind, withVolume, color, still]);
+
+  useEffect(() => {
+    const target = drawn.current;
+    if (!target) return;
+    for (const line of drawnLines.current) target.main.removePriceLine(line);
+    drawnLines.current = (priceLines ?? []).map((line) =>
+      target.main.createPriceLine({
+        price: line.price,
+        title: line.title,
+        color: line.color,
+        lineWidth: line.lineWidth,
+        lineStyle: LINE_STYLES[line.style],
+        axisLabelVisible: line.axisLabel,
+      }),
+    );
+  }, [priceLines, kind, withVolume, color]);
+
+  useEffect(() => {
+    const target = drawn.current;
+    if (!target) return;
+    const list = (markers ?? []).map((m) => ({ time: m.time as Time, text: m.text, position: m.position, shape: m.shape, color: m.shape === 'arrowUp' ? CHART_COLORS.up : CHART_COLORS.down }));
+    // The marker layer is made only for a chart that has markers.
+    if (markerLayer.current) markerLayer.current.setMarkers(list);
+    else if (list.length > 0) markerLayer.current = createSeriesMarkers(target.main, list);
+  }, [markers, kind, withVolume, color]);
 
   useEffect(() => {
     const target = drawn.current;
