@@ -56,7 +56,10 @@ test('a rule below the price fires at the next poll: toast, "Triggered ×1", the
   await expect(widget).toContainText('Alerts fired 1');
   await expect(widget.getByRole('button', { name: /Alert when AAPL > \$1 — breakout/ })).toContainText(/1m ago/);
 
+  // The web build's bell counts the unread rule; opening it from the toast reads it.
+  await expect(page.getByTestId('alerts-bell-badge')).toHaveText('1');
   await toast.click();
+  await expect(page.getByTestId('alerts-bell-badge')).toHaveCount(0);
   const row = drawer(page).getByTestId('alert-rule-AAPL');
   await expect(row).toContainText('Triggered');
   await expect(row).toContainText('×1');

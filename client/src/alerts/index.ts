@@ -3,6 +3,7 @@ import { lazy } from 'react';
 
 export { installAlerts } from './install';
 export { AlertsHost } from './views/AlertsHost';
+export { AlertsBell } from './views/AlertsBell';
 export { alertRulesStore, useAlertRules } from './state/stores';
 export { describeRule, formatThreshold } from './model/describe';
 /**

@@ -19,6 +19,10 @@ export const ALERT_TEXT = {
     CHANGE_LT: { en: 'Day % change <', es: 'Variación diaria % <' },
   },
   notification: { en: '{symbol} alert', es: 'Alerta de {symbol}' },
+  bell: {
+    title: { en: 'Alerts', es: 'Alertas' },
+    label: { en: 'Open alerts', es: 'Abrir alertas' },
+  },
   errors: {
     symbolRequired: { en: 'Symbol is required', es: 'El símbolo es obligatorio' },
     thresholdNumber: { en: 'Threshold must be a number', es: 'El umbral debe ser un número' },

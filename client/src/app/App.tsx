@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { AlertsBell } from '../alerts';
 import { watchConnectivity } from '../core/api/connectivity';
 import { DISTRIBUTION } from '../core/config/distribution';
 import { platformFlags } from '../core/config/platform';
@@ -106,7 +107,14 @@ export function App() {
   } else {
     screen = (
       <>
-        <WorkspaceFrame account={<AccountMenu />} />
+        <WorkspaceFrame
+          account={
+            <>
+              <AlertsBell />
+              <AccountMenu />
+            </>
+          }
+        />
         <AccountDialog />
       </>
     );
