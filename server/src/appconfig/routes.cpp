@@ -1,5 +1,7 @@
 #include "appconfig/routes.hpp"
 
+#include <utility>
+
 #include "http/json.hpp"
 
 namespace vexa::server::appconfig {
@@ -49,7 +51,7 @@ void add_routes(api::RouteTable& routes, SettingsFile& settings, DismissalStore&
       });
 
   routes.add(api::Access::optional_sign_in, "POST", "/app/announcement/{id}/dismiss",
-             [&dismissals, clock](http::Request& request, const api::Caller& caller) {
+             [&dismissals, clock = std::move(clock)](http::Request& request, const api::Caller& caller) {
                std::string id = request.param("id").value_or("");
                if (!plain_id(id, 200))
                  return http::error_response(request, 400, "invalid_announcement", invalid_announcement);

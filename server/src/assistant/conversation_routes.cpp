@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "assistant/store/message_json.hpp"
 #include "http/body.hpp"
@@ -90,7 +91,7 @@ void add_conversation_routes(api::RouteTable& routes, ConversationStore& store, 
              });
 
   routes.add(api::Access::signed_in, "POST", "/chat/feedback",
-             [&store, clock](http::Request& request, const api::Caller& caller) {
+             [&store, clock = std::move(clock)](http::Request& request, const api::Caller& caller) {
                auto parsed = http::parse_json_object(request);
                if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return refusal->response;
                http::BodyReader body(request, std::get<Json>(parsed));

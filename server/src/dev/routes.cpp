@@ -1,6 +1,7 @@
 #include "dev/routes.hpp"
 
 #include <thread>
+#include <utility>
 
 #include "auth/passwords.hpp"
 #include "http/json.hpp"
@@ -47,7 +48,7 @@ void add_routes(api::RouteTable& routes, std::function<http::Server::Stats()> st
     return http::json_response(200, http::Json{{"slept", ms}});
   });
 
-  routes.add(api::Access::open, "GET", "/dev/stats", [stats](http::Request&) {
+  routes.add(api::Access::open, "GET", "/dev/stats", [stats = std::move(stats)](http::Request&) {
     auto s = stats();
     return http::json_response(200, http::Json{{"connections", s.connections},
                                                {"streams", s.streams},

@@ -73,7 +73,7 @@ class ChannelWriter final : public EventWriter {
  public:
   using Channel = asio::experimental::channel<void(error_code, std::string)>;
 
-  ChannelWriter(asio::any_io_executor connection, asio::any_io_executor workers, std::size_t capacity)
+  ChannelWriter(const asio::any_io_executor& connection, asio::any_io_executor workers, std::size_t capacity)
       : channel_(connection, capacity), closed_signal_(connection), workers_(std::move(workers)) {
     closed_signal_.expires_at(asio::steady_timer::time_point::max());
   }
@@ -574,7 +574,7 @@ Awaitable<void> Server::Impl::accept_loop(Listener& listener) {
       continue;
     }
     asio::co_spawn(connection->executor(), connection->run(),
-                   [self, raw = connection.get(), connection](std::exception_ptr error) {
+                   [self, raw = connection.get(), connection](const std::exception_ptr& error) {
                      if (error) {
                        try {
                          std::rethrow_exception(error);

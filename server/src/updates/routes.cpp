@@ -1,11 +1,13 @@
 #include "updates/routes.hpp"
 
+#include <utility>
+
 #include "http/json.hpp"
 
 namespace vexa::server::updates {
 
 void add_routes(api::RouteTable& routes, const Releases& releases, std::string public_url) {
-  routes.add(api::Access::open, "GET", "/updater/latest", [&releases, public_url](http::Request&) {
+  routes.add(api::Access::open, "GET", "/updater/latest", [&releases, public_url = std::move(public_url)](http::Request&) {
     auto feed = releases.latest_feed(public_url);
     if (!feed) {
       http::Response none;

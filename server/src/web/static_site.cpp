@@ -76,7 +76,7 @@ Resolution resolve(const fs::path& root, std::string_view raw_path) {
   return {Kind::not_found, {}};
 }
 
-StaticSite::StaticSite(fs::path root) : root_(fs::canonical(root)) {}
+StaticSite::StaticSite(const fs::path& root) : root_(fs::canonical(root)) {}
 
 std::size_t StaticSite::body_limit(const http::Request&) const { return 64 * 1024; }
 

@@ -28,7 +28,7 @@ Resolution resolve(const std::filesystem::path& root, std::string_view raw_path)
 // HTML files carry the web build's content security policy.
 class StaticSite final : public http::Service {
  public:
-  explicit StaticSite(std::filesystem::path root);
+  explicit StaticSite(const std::filesystem::path& root);
 
   // Origins the pages may connect to besides the site itself (the API). Set before serving starts.
   void allow_connections_to(std::vector<std::string> origins) { connect_sources_ = std::move(origins); }

@@ -41,7 +41,7 @@ std::string cell(std::string s) {
 }
 
 // Markdown special characters in texts that come from data (names, headlines) are shown as they are.
-std::string plain(std::string s) {
+std::string plain(const std::string& s) {
   std::string out;
   for (char c : s) {
     if (c == '<') out += "&lt;";

@@ -51,7 +51,7 @@ Attachments::Attachments(AttachmentStore& store, fs::path dir, util::Clock clock
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace, ec);
   // Files that were being read when the server last stopped are read again.
   for (auto& id : store_.processing_ids()) queue_.push_back(id);
-  worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
+  worker_ = std::jthread([this](const std::stop_token& stop) { work(stop); });
 }
 
 Attachments::~Attachments() {
@@ -145,7 +145,7 @@ std::optional<AttachmentContent> Attachments::ready_attachment(const std::string
   return AttachmentContent{r->id, r->filename, r->mime_type, r->page_count, std::move(*text)};
 }
 
-void Attachments::work(std::stop_token stop) {
+void Attachments::work(const std::stop_token& stop) {
   for (;;) {
     std::string id;
     {

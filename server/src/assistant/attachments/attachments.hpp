@@ -53,7 +53,7 @@ class Attachments final : public AttachmentReader {
                                                     const std::string& id) override;
 
  private:
-  void work(std::stop_token stop);
+  void work(const std::stop_token& stop);
   void process(const std::string& id);
   std::filesystem::path file_of(const std::string& id) const { return dir_ / (id + ".bin"); }
 

@@ -19,6 +19,9 @@ struct BriefConfig {
   std::vector<std::string> channels;
 };
 
+// The exception-escape check follows the json member's noexcept default constructor into a throw that the
+// library guards as unreachable (and exempts itself); nothing here can throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Brief {
   std::string id;
   std::string type;

@@ -18,10 +18,10 @@ void MinuteScheduler::add(std::string name, Task task) {
 }
 
 void MinuteScheduler::start() {
-  thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+  thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
 }
 
-void MinuteScheduler::run(std::stop_token stop) {
+void MinuteScheduler::run(const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     for (auto& entry : tasks_) {
       if (stop.stop_requested()) return;

@@ -28,7 +28,7 @@ class MinuteScheduler {
   void start();
 
  private:
-  void run(std::stop_token stop);
+  void run(const std::stop_token& stop);
 
   struct Entry {
     std::string name;

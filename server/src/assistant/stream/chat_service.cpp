@@ -109,7 +109,7 @@ http::Response ChatService::start(const http::Request& request, const std::strin
   }
   if (fresh) {
     boost::asio::post(pool_, [this, exchange, user_id, chat = std::move(chat), key, fault]() mutable {
-      produce(std::move(exchange), std::move(user_id), std::move(chat), std::move(key), std::move(fault));
+      produce(exchange, user_id, std::move(chat), key, std::move(fault));
     });
   }
   Exchange::Follow follow{settings_.quiet, fault.stall, fault.drop_after_text};
@@ -117,16 +117,25 @@ http::Response ChatService::start(const http::Request& request, const std::strin
       [exchange, follow](http::EventWriter& writer) { return exchange->follow(writer, follow); });
 }
 
-void ChatService::produce(std::shared_ptr<Exchange> exchange, std::string user_id, ChatRequest chat,
-                          std::optional<std::string> key, ChatFault fault) {
+void ChatService::produce(const std::shared_ptr<Exchange>& exchange, const std::string& user_id,
+                          ChatRequest chat, const std::optional<std::string>& key, ChatFault fault) {
   struct Unregister {
     ExchangeRegistry& registry;
     const std::string& user_id;
     const std::optional<std::string>& key;
     Exchange* exchange;
+    // Nothing may leave a destructor, and both steps fail only when memory runs out, so each is best effort:
+    // a listener that misses the wake-up sees the end at its next quiet-time check, and an exchange left
+    // registered has finished, so a repeat that joins it replays the whole answer.
     ~Unregister() {
-      exchange->finish();
-      if (key) registry.remove(user_id, *key, exchange);
+      try {
+        exchange->finish();
+      } catch (...) {
+      }
+      try {
+        if (key) registry.remove(user_id, *key, exchange);
+      } catch (...) {
+      }
     }
   } unregister{running_, user_id, key, exchange.get()};
   if (exchange->cancelled()) return;

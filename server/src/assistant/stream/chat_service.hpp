@@ -48,8 +48,8 @@ class ChatService {
 
  private:
   http::Response start(const http::Request& request, const std::string& user_id, ChatRequest chat);
-  void produce(std::shared_ptr<Exchange> exchange, std::string user_id, ChatRequest chat,
-               std::optional<std::string> key, ChatFault fault);
+  void produce(const std::shared_ptr<Exchange>& exchange, const std::string& user_id, ChatRequest chat,
+               const std::optional<std::string>& key, ChatFault fault);
 
   ConversationStore& store_;
   Answerer& answerer_;

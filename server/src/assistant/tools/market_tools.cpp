@@ -191,12 +191,13 @@ void add_quote_tools(ToolRegistry& tools, MarketService& market) {
 void add_company_tools(ToolRegistry& tools, MarketService& market) {
   auto company_tool = [&market](std::string name, std::string description, std::string phrase,
                                 std::function<Json(const Instrument&, Seconds, const Json&)> build) {
-    return Tool{std::move(name), std::move(description), symbol_schema(), labelled(std::move(phrase)),
-                [&market, build](const Json& args, const ToolContext&) -> util::Result<Json> {
-                  auto in = company(market, args);
-                  if (!in) return in.error();
-                  return build(**in, market.now(), args);
-                }};
+    return Tool{
+        std::move(name), std::move(description), symbol_schema(), labelled(std::move(phrase)),
+        [&market, build = std::move(build)](const Json& args, const ToolContext&) -> util::Result<Json> {
+          auto in = company(market, args);
+          if (!in) return in.error();
+          return build(**in, market.now(), args);
+        }};
   };
   tools.add(company_tool("get_stock_fundamentals",
                          "A company's key statistics (market cap, P/E, margins, dividend) and quarterly results.",
@@ -301,10 +302,11 @@ void add_news_tools(ToolRegistry& tools, MarketService& market) {
 void add_market_wide_tools(ToolRegistry& tools, MarketService& market) {
   auto plain = [&market](std::string name, std::string description, std::string phrase,
                          std::function<Json(const ToolContext&, Seconds)> build) {
-    return Tool{std::move(name), std::move(description), object_schema(Json::object()), labelled(std::move(phrase)),
-                [&market, build](const Json&, const ToolContext& context) -> util::Result<Json> {
-                  return build(context, market.now());
-                }};
+    return Tool{
+        std::move(name), std::move(description), object_schema(Json::object()), labelled(std::move(phrase)),
+        [&market, build = std::move(build)](const Json&, const ToolContext& context) -> util::Result<Json> {
+          return build(context, market.now());
+        }};
   };
   tools.add(Tool{"get_stock_movers", "The day's biggest stock gainers and losers of an exchange (default US).",
                  object_schema({{"exchange", string_param("US, MC, PA, XETRA, LSE, HK, T, ...")},

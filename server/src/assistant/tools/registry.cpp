@@ -17,7 +17,7 @@ const Tool* ToolRegistry::find(const std::string& name) const {
   return it == by_name_.end() ? nullptr : &tools_[it->second];
 }
 
-Json object_schema(Json properties, std::vector<std::string> required) {
+Json object_schema(Json properties, const std::vector<std::string>& required) {
   Json schema = {{"type", "object"}, {"properties", std::move(properties)}};
   if (!required.empty()) schema["required"] = required;
   return schema;

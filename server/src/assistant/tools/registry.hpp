@@ -43,7 +43,7 @@ class ToolRegistry {
 };
 
 // Schema helpers for the tool definitions.
-Json object_schema(Json properties, std::vector<std::string> required = {});
+Json object_schema(Json properties, const std::vector<std::string>& required = {});
 Json string_param(std::string description);
 Json integer_param(std::string description, int minimum, int maximum);
 Json string_list_param(std::string description);

@@ -11,6 +11,9 @@
 
 namespace vexa::server::assistant {
 
+// The exception-escape check follows the json member's noexcept default constructor into a throw that the
+// library guards as unreachable (and exempts itself); nothing here can throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct ToolOutcome {
   std::string call_id;
   std::string tool;

@@ -82,6 +82,11 @@ double cik(const Instrument& in) {
   return static_cast<double>(rng::below(rng::key("cik:" + in.symbol), 1'900'000) + 100'000);
 }
 
+// Counts quarters from year zero, so that each quarter seeds its own figures.
+std::uint64_t quarter_number(const Quarter& q) {
+  return static_cast<std::uint64_t>(q.fiscal_year) * 4 + static_cast<std::uint64_t>(q.fiscal_quarter);
+}
+
 }  // namespace
 
 std::vector<EarningsEvent> reports(const Instrument& in, Day from, Day to) {
@@ -98,7 +103,7 @@ Quarter quarter(const Instrument& in, const EarningsEvent& report) {
   q.report = report;
   double years = static_cast<double>(q.period_end - days_from_civil(2025, 6, 30)) / 365.25;
   std::uint64_t key =
-      rng::hash(rng::key(in.symbol), static_cast<std::uint64_t>(q.fiscal_year * 4 + q.fiscal_quarter));
+      rng::hash(rng::key(in.symbol), quarter_number(q));
   double season = in.sector == "Consumer Discretionary" && q.fiscal_quarter == 4 ? 1.12 : 1.0;
   q.revenue =
       b.revenue / 4 * std::exp(b.growth * years) * season * (1 + 0.03 * rng::normal(rng::hash(key, 1)));
@@ -138,7 +143,7 @@ double eps_estimate(MarketService& market, const Instrument& in, const Quarter& 
   const Schedule& sch = market.schedule(in);
   Day reaction = reaction_day(q.report, sch);
   std::uint64_t key =
-      rng::hash(rng::key(in.symbol), static_cast<std::uint64_t>(q.fiscal_year * 4 + q.fiscal_quarter), 9);
+      rng::hash(rng::key(in.symbol), quarter_number(q), 9);
   double surprise = 0.03 + 0.03 * rng::normal(key);  // companies tend to beat a little
   if (sch.day(reaction).close <= now) {
     // After the report the surprise shows in the move of the reaction day.

@@ -61,7 +61,7 @@ std::string summary(MarketService& market, const Json& ind, Seconds now, text::L
   double ratio = ind["breadth"]["advanceDeclineRatio"].get<double>();
   std::string tone = move > 0.6 && ratio > 1.5     ? (es ? "alcista" : "bullish")
                      : move < -0.6 && ratio < 0.67 ? (es ? "bajista" : "bearish")
-                     : std::abs(move) < 0.2        ? (es ? "neutral" : "neutral")
+                     : std::abs(move) < 0.2        ? "neutral"  // the same word in Spanish
                                                    : (es ? "mixto" : "mixed");
   const auto& sectors = ind["sectorPerformance"];
   std::string leader = sectors.empty() ? "" : sectors.front()["sector"].get<std::string>();

@@ -19,7 +19,7 @@ namespace {
 template <typename Build>
 http::Handler with_instrument(MarketService& market, std::string key, bool in_path,
                               std::optional<AssetClass> asset_class, Build build) {
-  return [&market, key, in_path, asset_class, build](http::Request& request) {
+  return [&market, key = std::move(key), in_path, asset_class, build](http::Request& request) {
     std::string symbol = in_path ? request.param(key).value_or("") : query(request, key);
     if (symbol.empty()) return missing(request, key);
     const Instrument* in = lookup(market, symbol, asset_class);
@@ -87,7 +87,7 @@ void add_detail_routes(api::RouteTable& routes, MarketService& market) {
                return ok(technicals::structure(market, *in, market.now(), request.lang()));
              });
   auto technical = [&market](std::string key, AssetClass asset_class) {
-    return with_instrument(market, key, false, asset_class,
+    return with_instrument(market, std::move(key), false, asset_class,
                            [&market](http::Request&, const Instrument& in, Seconds now) {
                              return ok(technicals::summary(market, in, now));
                            });

@@ -59,8 +59,8 @@ MarketModel build_model(const Catalogue& cat) {
   m.origin = origin_day();
   m.reference = reference_day();
   FactorIds ids;
-  auto factor = [&](std::string name, double sigma, std::vector<std::pair<std::string, double>> parents = {},
-                    double weekend = 0.3) {
+  auto factor = [&](const std::string& name, double sigma,
+                    const std::vector<std::pair<std::string, double>>& parents = {}, double weekend = 0.3) {
     Factor f;
     f.name = name;
     f.seed = rng::key("factor:" + name);

@@ -32,7 +32,7 @@ MarketService::MarketService(Catalogue catalogue, ClockSpec spec, Clock::Source 
 
 void MarketService::start_warm_up() {
   if (warm_up_.joinable()) return;
-  warm_up_ = std::jthread([this](std::stop_token stop) {
+  warm_up_ = std::jthread([this](const std::stop_token& stop) {
     Seconds now = clock_.now();
     for (Board b : {Board::sp500, Board::regional, Board::crypto, Board::forex, Board::commodities, Board::indices,
                     Board::funds}) {
