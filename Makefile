@@ -60,6 +60,7 @@ fuzz: fuzz-build
 run: build
 	@tools/run.sh
 
+# The clang-tidy tier reads build/compile_commands.json, which configuring build/ writes.
 test: build sanitize
 	@tools/test-all.sh
 

@@ -30,6 +30,7 @@ tier "C++ unit and service tests" ctest --test-dir build --output-on-failure -j 
 tier "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 tier "fuzz targets over their corpus" tools/fuzz.sh corpus
+tier "C++ static analysis (clang-tidy)" tools/tidy.sh --programs build
 tier "client lint" bash -c 'cd client && npm run --silent lint'
 tier "type checks" bash -c 'cd client && npm run --silent typecheck && cd ../e2e && npx tsc -p .'
 tier "client unit tests" bash -c 'cd client && npx vitest run'

@@ -25,7 +25,7 @@ bool is_param(std::string_view segment) {
 
 }  // namespace
 
-void Router::add(std::string method, std::string pattern, Handler handler, RouteOptions options) {
+void Router::add(std::string method, const std::string& pattern, Handler handler, RouteOptions options) {
   Route route{std::move(method), {}, std::move(handler), options};
   for (auto s : split_path(pattern)) route.segments.emplace_back(s);
   routes_.push_back(std::move(route));

@@ -22,7 +22,7 @@ struct RouteOptions {
 // A "{name}" segment matches one non-empty path segment and is handed to the handler percent-decoded.
 class Router {
  public:
-  void add(std::string method, std::string pattern, Handler handler, RouteOptions options = {});
+  void add(std::string method, const std::string& pattern, Handler handler, RouteOptions options = {});
 
   struct Match {
     const Handler* handler = nullptr;
