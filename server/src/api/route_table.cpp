@@ -7,15 +7,15 @@ RouteTable::RouteTable(http::Router& router, auth::Authenticator& authenticator)
 
 void RouteTable::add(Access access, std::string method, std::string pattern, Handler handler,
                      http::RouteOptions options) {
-  list_.push_back({method, pattern, access});
   router_.add(
-      std::move(method), std::move(pattern),
+      method, pattern,
       [access, &authenticator = authenticator_, handler = std::move(handler)](http::Request& request) {
         auto admitted = admit(access, request, authenticator);
         if (auto* refused = std::get_if<http::Response>(&admitted)) return std::move(*refused);
         return handler(request, std::get<Caller>(admitted));
       },
       options);
+  list_.push_back({std::move(method), std::move(pattern), access});
 }
 
 void RouteTable::add(Access access, std::string method, std::string pattern, http::Handler handler,
