@@ -1,6 +1,7 @@
 #include "assistant/answerer/numbers.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa::server::assistant::numbers {
@@ -14,12 +15,16 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string price(double value) {
-  // The fewest decimals (at least two) that print the value exactly as it was rounded.
-  for (int d = 2; d <= 8; ++d) {
-    std::string text = fixed(value, d);
-    if (std::abs(std::stod(text) - value) < 1e-12 * std::max(1.0, std::abs(value))) return text;
-  }
-  return fixed(value, 8);
+  // As a quote is read: cents from ten up, up to four decimals below ten (currency pairs, small stocks), four
+  // significant digits below one (so 0.00001234 keeps its digits); trailing zeros past the cents dropped.
+  // The market's own precision ("422.26498") is noise to a reader.
+  double size = std::abs(value);
+  if (size >= 10 || size == 0) return fixed(value, 2);
+  int decimals = size >= 1 ? 4 : std::min(10, 3 - static_cast<int>(std::floor(std::log10(size))));
+  std::string text = fixed(value, decimals);
+  auto point = text.find('.');
+  while (text.size() > point + 3 && text.back() == '0') text.pop_back();
+  return text;
 }
 
 std::string money(double value, const std::string& currency) {
@@ -56,6 +61,13 @@ std::string whole(double value) {
     ++n;
   }
   return (value < 0 && digits != "0" ? "-" : "") + out;
+}
+
+std::string quantity(double value) {
+  if (std::abs(value) < 1e15 && value == std::floor(value)) return whole(value);
+  std::string text = fixed(value, 8);
+  while (text.back() == '0') text.pop_back();
+  return text;
 }
 
 }  // namespace vexa::server::assistant::numbers

@@ -6,7 +6,7 @@
 // result it came from (see provenance.hpp).
 namespace vexa::server::assistant::numbers {
 
-// A price as the market answered it: at least two decimals, more when the value has them (up to eight).
+// A price as a quote is read: cents from ten up, up to four decimals below ten, four significant digits below one.
 std::string price(double value);
 // "$187.43" for dollars, "187.43 EUR" for another currency.
 std::string money(double value, const std::string& currency);
@@ -21,5 +21,7 @@ std::string fixed(double value, int decimals);
 std::string compact(double value);
 // 12,345,678
 std::string whole(double value);
+// A quantity held: whole units grouped ("1,200"), fractions with the digits they have ("0.5", "0.00125").
+std::string quantity(double value);
 
 }  // namespace vexa::server::assistant::numbers
