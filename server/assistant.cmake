@@ -31,6 +31,7 @@ add_library(vexa_assistant STATIC
   ${VEXA_ASSISTANT_ROOT}/stream/faults.cpp
   ${VEXA_ASSISTANT_ROOT}/stream/wire.cpp
   # tools: the registry, the runner that streams their steps, the market tools
+  ${VEXA_ASSISTANT_ROOT}/tools/account_tools.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/alert_tools.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/market_tools.cpp
   ${VEXA_ASSISTANT_ROOT}/tools/registry.cpp
@@ -43,6 +44,7 @@ if(VEXA_BUILD_TESTS)
   # The assistant's units (reading, planning, figures, wire form) and the real binary over HTTP, with a
   # scripted stand-in for a model server.
   add_executable(vexa_assistant_tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/personal_answers_service_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/answer_figures_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/answerer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/assistant/chat_stream_service_test.cpp
@@ -54,6 +56,7 @@ if(VEXA_BUILD_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/tests/support/http_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/support/stream_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/support/test_server.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/support/upload.cpp
   )
   target_include_directories(vexa_assistant_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   # test_server.cpp gets the binary's path from server/CMakeLists.txt (a property of that source file).

@@ -61,6 +61,7 @@
 #include "brokerage/brokerage_store.hpp"
 #include "brokerage/routes.hpp"
 #include "portfolio/portfolio_store.hpp"
+#include "portfolio/wire.hpp"
 #include "portfolio/routes.hpp"
 #include "watchlists/routes.hpp"
 #include "watchlists/watchlist_store.hpp"
@@ -131,6 +132,28 @@ class BriefWatchlists final : public assistant::briefs::WatchlistSymbols {
 
  private:
   watchlists::WatchlistStore& store_;
+};
+
+// The assistant reads the caller's book and lists as the portfolio and watchlist endpoints show them.
+class AssistantAccount final : public assistant::AccountReader {
+ public:
+  AssistantAccount(portfolio::PortfolioStore& portfolios, watchlists::WatchlistStore& watchlists,
+                   market::MarketService& market)
+      : portfolios_(portfolios), watchlists_(watchlists), market_(market) {}
+
+  nlohmann::json portfolio_holdings(const std::string& user_id) override {
+    portfolio::Portfolio p = portfolio::default_portfolio(portfolios_, user_id, market_);
+    return portfolio::holdings_json(market_, portfolios_.holdings(user_id, p.id),
+                                    portfolios_.all_transactions(user_id, p.id), market_.now());
+  }
+  std::vector<std::string> watchlist_symbols(const std::string& user_id) override {
+    return watchlists_.symbols(user_id);
+  }
+
+ private:
+  portfolio::PortfolioStore& portfolios_;
+  watchlists::WatchlistStore& watchlists_;
+  market::MarketService& market_;
 };
 
 }  // namespace
@@ -264,6 +287,7 @@ int run(const config::Config& config, std::ostream& announce) {
   brokerage::SqliteBrokerageStore brokerage_store(*db);
   assistant::briefs::SqliteBriefStore brief_store(*db);
   BriefWatchlists brief_watchlists(watchlist_store);
+  AssistantAccount assistant_account(portfolio_store, watchlist_store, *market);
   assistant::briefs::Briefs briefs(brief_store, brief_watchlists, *market);
 
   http::Limits limits;
@@ -334,8 +358,8 @@ int run(const config::Config& config, std::ostream& announce) {
     assistant_options.model = model;
   }
   assistant_service = std::make_unique<assistant::Assistant>(
-      conversations, *market, clock, assistant::ContextStores{&attachments, &memory, &activity},
-      assistant_options);
+      conversations, *market, clock,
+      assistant::ContextStores{&attachments, &memory, &activity, &assistant_account}, assistant_options);
   assistant::add_routes(routes, *assistant_service);
   assistant::attachments::add_routes(routes, attachments);
   assistant::memory::add_routes(routes, memory);

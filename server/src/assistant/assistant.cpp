@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assistant/conversation_routes.hpp"
+#include "assistant/tools/account_tools.hpp"
 #include "assistant/tools/market_tools.hpp"
 #include "http/body.hpp"
 #include "http/json.hpp"
@@ -24,6 +25,7 @@ Assistant::Assistant(ConversationStore& store, market::MarketService& market, ut
       builtin_(tools_, market, context.activity, context.memory) {
   add_market_tools(tools_, market);
   if (options_.price_alerts) add_alert_tools(tools_, market, *options_.price_alerts);
+  if (context.account) add_account_tools(tools_, *context.account, market);
   Answerer* answerer = &builtin_;
   if (options_.model) {
     std::optional<std::string> key;

@@ -64,6 +64,17 @@ struct ActivityEntry {
   std::optional<std::string> output_preview;  // what the tool returned, already cut to size
 };
 
+// The user's own book and lists, as the app shows them.
+class AccountReader {
+ public:
+  virtual ~AccountReader() = default;
+  // The holdings of the user's default portfolio with their figures at the market clock, in the form the
+  // portfolio endpoints answer them; an empty list when there are none.
+  virtual nlohmann::json portfolio_holdings(const std::string& user_id) = 0;
+  // The symbols of all the user's watchlists, each once, in list order.
+  virtual std::vector<std::string> watchlist_symbols(const std::string& user_id) = 0;
+};
+
 class ActivityRecorder {
  public:
   virtual ~ActivityRecorder() = default;

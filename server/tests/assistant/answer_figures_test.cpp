@@ -133,7 +133,7 @@ TEST_F(AnswerFigures, EveryFigureInTheTextComesFromTheToolsOfThatAnswer) {
 TEST_F(AnswerFigures, UnanswerableQuestionsSaySoWithoutFigures) {
   BuiltinAnswerer answerer(*tools_, *market_);
   for (auto [question, lang] : {std::pair{"Tell me a joke", text::Lang::en},
-                                std::pair{"¿Qué opinas de mi cartera?", text::Lang::es}}) {
+                                std::pair{"¿Qué tiempo hará mañana en Madrid?", text::Lang::es}}) {
     Question q;
     q.raw = q.query = question;
     q.lang = lang;

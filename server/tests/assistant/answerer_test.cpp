@@ -122,8 +122,15 @@ TEST(Numbers, PrintFiguresAsTheMarketRoundedThem) {
   };
   const std::vector<Case> cases = {
       {numbers::price(187.4), "187.40"},
-      {numbers::price(1.08345), "1.08345"},
+      {numbers::price(422.26498), "422.26"},
+      {numbers::price(1.08347), "1.0835"},
+      {numbers::price(5.5), "5.50"},
+      {numbers::price(0.123456), "0.1235"},
       {numbers::price(0.00001234), "0.00001234"},
+      {numbers::price(-0.5), "-0.50"},
+      {numbers::quantity(1200), "1,200"},
+      {numbers::quantity(0.5), "0.5"},
+      {numbers::quantity(0.00125), "0.00125"},
       {numbers::money(187.43, "USD"), "$187.43"},
       {numbers::money(-3.5, "USD"), "-$3.50"},
       {numbers::money(41.2, "EUR"), "41.20 EUR"},

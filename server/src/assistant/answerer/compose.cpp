@@ -502,6 +502,128 @@ std::string generic_section(const std::string& title, const Json& r, Lang lang) 
   return rows.empty() && !list ? std::string{} : out;
 }
 
+std::string portfolio_section(const Json& p, Lang lang) {
+  const Json& holdings = p.value("holdings", Json::array());
+  if (holdings.empty())
+    return tr(lang,
+              "Your portfolio has no holdings yet. Add what you own in the Portfolio panel (symbol, quantity and "
+              "average cost) and ask me again: I will value it and tell you how it is doing.",
+              "Tu cartera todavía no tiene posiciones. Añade lo que tienes en el panel Cartera (símbolo, cantidad y "
+              "coste medio) y vuelve a preguntarme: la valoraré y te diré cómo va.") +
+           "\n\n";
+  double value = num(p, {"totalValue"}).value_or(0);
+  double profit = num(p, {"unrealizedPL"}).value_or(0);
+  double day = num(p, {"dayChange"}).value_or(0);
+  std::string out = tr(lang, "Your portfolio is worth **", "Tu cartera vale **") + numbers::money(value, "USD") +
+                    "**" + tr(lang, " across ", " en ") + numbers::whole(num(p, {"count"}).value_or(0)) +
+                    tr(lang, " holdings. ", " posiciones. ");
+  out += tr(lang, "Unrealized profit: ", "Beneficio no realizado: ") + numbers::money(profit, "USD") + " (" +
+         numbers::signed_percent(num(p, {"unrealizedPLPercent"}).value_or(0)) + tr(lang, " on a cost of ", " sobre un coste de ") +
+         numbers::money(num(p, {"totalCost"}).value_or(0), "USD") + "). ";
+  out += tr(lang, "Today: ", "Hoy: ") + numbers::money(day, "USD") + " (" +
+         numbers::signed_percent(num(p, {"dayChangePercent"}).value_or(0)) + ").\n\n";
+  std::vector<std::vector<std::string>> rows;
+  const Json* largest = nullptr;
+  for (const auto& h : holdings) {
+    auto price = num(h, {"currentPrice"});
+    rows.push_back({plain(str(h, "symbol")), numbers::quantity(num(h, {"quantity"}).value_or(0)),
+                    price ? numbers::price(*price) : "—", numbers::price(num(h, {"marketValue"}).value_or(0)),
+                    numbers::price(num(h, {"unrealizedPL"}).value_or(0)),
+                    numbers::signed_percent(num(h, {"unrealizedPLPercent"}).value_or(0)),
+                    numbers::percent(num(h, {"weightPercent"}).value_or(0))});
+    if (!largest || num(h, {"weightPercent"}).value_or(0) > num(*largest, {"weightPercent"}).value_or(0)) largest = &h;
+  }
+  out += table({tr(lang, "Symbol", "Símbolo"), tr(lang, "Quantity", "Cantidad"), tr(lang, "Price", "Precio"),
+                tr(lang, "Value", "Valor"), tr(lang, "Profit", "Beneficio"), tr(lang, "Return", "Rentabilidad"),
+                tr(lang, "Weight", "Peso")},
+               rows);
+  if (largest && holdings.size() > 1) {
+    double w = num(*largest, {"weightPercent"}).value_or(0);
+    out += plain(str(*largest, "symbol")) + tr(lang, " is your largest position at ", " es tu mayor posición con ") +
+           numbers::percent(w) + tr(lang, " of the portfolio", " de la cartera") +
+           (w >= 40 ? tr(lang, ": a concentrated book, where one name decides most of the result.",
+                         ": una cartera concentrada, en la que un solo valor decide casi todo el resultado.")
+                    : ".") +
+           "\n\n";
+  }
+  return out;
+}
+
+std::string watchlist_section(const Json& w, Lang lang) {
+  const Json& symbols = w.value("symbols", Json::array());
+  if (symbols.empty())
+    return tr(lang,
+              "Your watchlists are empty. Add symbols from the Explorer (or the star on any asset) and ask me again.",
+              "Tus listas están vacías. Añade símbolos desde el Explorador (o con la estrella de cualquier activo) y "
+              "vuelve a preguntarme.") +
+           "\n\n";
+  std::vector<std::vector<std::string>> rows;
+  const Json* best = nullptr;
+  const Json* worst = nullptr;
+  for (const auto& q : w.value("quotes", Json::array())) {
+    auto price = num(q, {"price", "mid"});
+    auto pct = num(q, {"changePercent", "todaysChangePerc"});
+    rows.push_back({plain(str(q, "symbol")), plain(str(q, "name")), price ? numbers::price(*price) : "—",
+                    pct ? numbers::signed_percent(*pct) : "—"});
+    if (!pct) continue;
+    if (!best || *pct > num(*best, {"changePercent", "todaysChangePerc"}).value_or(0)) best = &q;
+    if (!worst || *pct < num(*worst, {"changePercent", "todaysChangePerc"}).value_or(0)) worst = &q;
+  }
+  std::string out = tr(lang, "Your watchlists follow ", "Tus listas siguen ") +
+                    numbers::whole(num(w, {"count"}).value_or(0)) + tr(lang, " symbols.", " símbolos.");
+  if (rows.size() < symbols.size())
+    out += tr(lang, " The first ones:", " Los primeros:");
+  out += "\n\n" + table({tr(lang, "Symbol", "Símbolo"), tr(lang, "Name", "Nombre"), tr(lang, "Price", "Precio"),
+                          tr(lang, "Change", "Variación")},
+                         rows);
+  if (best && worst && best != worst)
+    out += tr(lang, "Leading today: ", "Lidera hoy: ") + plain(str(*best, "symbol")) + " (" +
+           numbers::signed_percent(num(*best, {"changePercent", "todaysChangePerc"}).value_or(0)) + ")" +
+           tr(lang, "; lagging: ", "; a la cola: ") + plain(str(*worst, "symbol")) + " (" +
+           numbers::signed_percent(num(*worst, {"changePercent", "todaysChangePerc"}).value_or(0)) + ").\n\n";
+  return out;
+}
+
+// What a document says, in its own words: its opening sentences, cut at a sentence end where one comes soon
+// enough. The text is the user's, so it is quoted, never interpreted as markdown.
+std::string document_excerpt(const std::string& text, std::size_t limit = 600) {
+  std::string flat;
+  for (char c : text) {
+    bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (blank) {
+      if (!flat.empty() && flat.back() != ' ') flat += ' ';
+    } else {
+      flat += c;
+    }
+  }
+  while (!flat.empty() && flat.back() == ' ') flat.pop_back();
+  if (flat.size() <= limit) return flat;
+  std::size_t cut = flat.find_last_of(".!?", limit);
+  if (cut == std::string::npos || cut < limit / 2) {
+    cut = flat.rfind(' ', limit);
+    if (cut == std::string::npos) cut = limit;
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(flat[cut]) & 0xC0) == 0x80) --cut;
+    return flat.substr(0, cut) + " …";
+  }
+  return flat.substr(0, cut + 1) + " …";
+}
+
+std::string document_section(const AttachmentContent& a, Lang lang) {
+  std::string out = "**" + plain(a.filename) + "**";
+  if (a.page_count)
+    out += " (" + numbers::whole(*a.page_count) + tr(lang, *a.page_count == 1 ? " page)" : " pages)",
+                                                     *a.page_count == 1 ? " página)" : " páginas)");
+  std::string excerpt = document_excerpt(a.text);
+  if (excerpt.empty()) {
+    out += tr(lang, ": I received it, but it holds no text I can read (images are not read yet).",
+              ": lo he recibido, pero no contiene texto que pueda leer (las imágenes aún no se leen).");
+    return out + "\n\n";
+  }
+  out += tr(lang, " opens with:", " empieza así:") + "\n\n> " + plain(excerpt) + "\n\n";
+  return out;
+}
+
 std::string section_title(const std::string& tool, Lang lang) {
   static const std::map<std::string, std::pair<std::string_view, std::string_view>> titles = {
       {"get_macro_indicators", {"Macro indicators", "Indicadores macro"}},
@@ -594,6 +716,8 @@ std::string section_for(const ToolOutcome& o, Lang lang, Json& sources) {
   if (o.tool == "get_economic_calendar") return economic_calendar_section(r, lang);
   if (o.tool == "get_yield_curve") return yields_section(r, lang);
   if (o.tool == "get_fed_calendar") return fed_section(r, lang);
+  if (o.tool == "get_portfolio_analysis") return portfolio_section(r, lang);
+  if (o.tool == "get_watchlist") return watchlist_section(r, lang);
   return generic_section(section_title(o.tool, lang), r, lang);
 }
 
@@ -655,14 +779,8 @@ std::vector<std::string> follow_up_questions(std::optional<Topic> main, const Un
 namespace {
 
 std::string cannot_answer(const Question& q, const Understanding& u, Lang lang) {
-  if (has_topic(u, Topic::portfolio))
-    return tr(lang,
-              "I can't see a portfolio for you yet, so I can't analyse your holdings. Ask me about any symbol "
-              "instead — its price, chart, fundamentals, technicals or news.",
-              "Todavía no veo ninguna cartera tuya, así que no puedo analizar tus posiciones. Pregúntame por "
-              "cualquier símbolo: su precio, gráfico, fundamentales, análisis técnico o noticias.") +
-           "\n";
   (void)q;
+  (void)u;
   return tr(lang,
             "I couldn't tell which instrument or market topic you mean, so I can't answer that with data. I can "
             "help with prices and moves, comparisons and charts, fundamentals and valuation, earnings, analyst "
@@ -810,6 +928,14 @@ Composition compose_answer(const Question& question, const Understanding& u, con
   Composition c;
   Lang lang = question.lang;
   c.follow_ups = follow_up_questions(plan.main, u, lang);
+  if ((!plan.main || plan.calls.empty()) && !question.attachments.empty()) {
+    for (const auto& a : question.attachments) c.markdown += document_section(a, lang);
+    c.markdown += tr(lang, "Ask me about a company or figure it mentions and I will put market data beside it.",
+                     "Pregúntame por una empresa o cifra que mencione y te daré los datos de mercado al lado.") +
+                  "\n";
+    c.confidence = 0.7;
+    return c;
+  }
   if (!plan.main || plan.calls.empty()) {
     c.markdown = cannot_answer(question, u, lang);
     if (!u.unknown.empty()) {
@@ -842,8 +968,7 @@ Composition compose_answer(const Question& question, const Understanding& u, con
     ++failed;
     body += "> " + tr(lang, "Could not read ", "No se pudo leer ") + o.tool + ": " + plain(o.error) + "\n\n";
   }
-  for (const auto& a : question.attachments)
-    body += tr(lang, "I also read your document *", "También he leído tu documento *") + plain(a.filename) + "*.\n\n";
+  for (const auto& a : question.attachments) body += document_section(a, lang);
   for (const auto& f : question.memory)
     for (const auto& s : f.symbols)
       if (std::find(u.symbols.begin(), u.symbols.end(), s) != u.symbols.end()) {

@@ -22,6 +22,8 @@ const std::vector<TopicWords>& topic_words() {
                       "avisame", "alerta", "notifícame"}},
       {Topic::remember, {"remember that", "remember i ", "recuerda que", "recuérdame", "acuérdate"}},
       {Topic::portfolio, {"my portfolio", "my holdings", "my positions", "mi cartera", "mis posiciones"}},
+      {Topic::watchlist, {"my watchlist", "my watch list", "my watchlists", "my list", "mi lista", "mis listas",
+                          "mi watchlist", "lista de seguimiento", "mis favoritos"}},
       {Topic::compare, {"compare", " vs ", " vs. ", "versus", " against ", "compara", "frente a", "comparar",
                         "comparación", "comparativa"}},
       {Topic::move, {"why is", "why did", "why are", "what moved", "is moving", "moving today", "por qué sube", "por qué baja",
@@ -221,6 +223,7 @@ std::string_view topic_name(Topic topic) {
     case Topic::alert: return "alert";
     case Topic::remember: return "remember";
     case Topic::portfolio: return "portfolio";
+    case Topic::watchlist: return "watchlist";
   }
   return "unknown";
 }

@@ -35,6 +35,7 @@ enum class Topic {
   alert,
   remember,
   portfolio,
+  watchlist,
 };
 
 std::string_view topic_name(Topic topic);

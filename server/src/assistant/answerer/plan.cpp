@@ -131,6 +131,10 @@ void plan_topic(Builder& b, Topic topic, const Understanding& u, bool research) 
       for (const auto& s : symbols) b.add("get_realtime_price", sym(s));
       break;
     case Topic::portfolio:
+      b.add("get_portfolio_analysis", Json::object());
+      break;
+    case Topic::watchlist:
+      b.add("get_watchlist", Json::object());
       break;
   }
 }

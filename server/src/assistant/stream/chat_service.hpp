@@ -22,6 +22,7 @@ struct ContextStores {
   AttachmentReader* attachments = nullptr;
   MemoryFacts* memory = nullptr;
   ActivityRecorder* activity = nullptr;
+  AccountReader* account = nullptr;
 };
 
 struct ChatSettings {

@@ -88,6 +88,8 @@ Json symbol_schema() {
   return object_schema({{"symbol", string_param("Ticker or pair, e.g. AAPL, BTC-USD, EURUSD=X, GC=F")}}, {"symbol"});
 }
 
+}  // namespace
+
 // The quote record of whichever asset class the symbol is, exactly as its quote endpoint answers.
 Json quote_of(MarketService& market, const Instrument& in, Seconds now) {
   switch (in.asset_class) {
@@ -102,6 +104,8 @@ Json quote_of(MarketService& market, const Instrument& in, Seconds now) {
   }
   return market::quotes::stock(market, in, in.symbol, now);
 }
+
+namespace {
 
 util::Result<std::vector<market::Bar>> daily_bars(MarketService& market, const Instrument& in,
                                                   const std::string& range, Seconds now) {
