@@ -128,6 +128,8 @@ export const ASSET_TEXT = {
     circulating: { en: 'Circulating', es: 'En circulación' },
     commodityStats: { en: 'Commodity Statistics', es: 'Estadísticas de la materia prima' },
     returns: { en: 'Returns', es: 'Rentabilidades' },
+    volatilityVolume: { en: 'Volatility & Volume', es: 'Volatilidad y volumen' },
+    drawdown: { en: 'Drawdown', es: 'Caída desde máximos' },
     sessions: { en: 'Sessions', es: 'Sesiones' },
     conversion: { en: 'Conversion', es: 'Conversión' },
     swap: { en: 'Swap direction', es: 'Invertir dirección' },

@@ -83,16 +83,22 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
     updateParams({ ...latestParams.current, activeSection: payload.section });
   });
 
-  useEffect(() => {
-    const section = text(params.activeSection);
-    if (!section) return;
-    const timer = setTimeout(() => document.getElementById(sectionAnchor(asset.symbol, section))?.scrollIntoView({ block: 'start' }), MOUNT_SCROLL_DELAY_MS);
-    return () => clearTimeout(timer);
-    // Only when the panel mounts: later changes come with their own scroll.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
 
   const { entry, quote, extras, loadingParts } = data;
+
+  // A panel opened at a section scrolls there after 350 ms, and again once the sections above it have
+  // their data, since they grow and would push the section out of view.
+  const mountSection = useRef(text(params.activeSection) ?? null);
+  const settled = !data.loading && !loadingParts.has('marketStructure') && (asset.type !== 'STOCK' || (entry?.companyPartsDone ?? 0) >= 2);
+  useEffect(() => {
+    const section = mountSection.current;
+    if (!section) return;
+    const timer = setTimeout(() => {
+      document.getElementById(sectionAnchor(asset.symbol, section))?.scrollIntoView({ block: 'start' });
+      if (settled) mountSection.current = null;
+    }, MOUNT_SCROLL_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [settled, asset.symbol]);
   if (data.error && !quote && !(entry?.bars.length ?? 0)) {
     return (
       <div className="ast-panel ast-panel--error" data-testid="asset-error">

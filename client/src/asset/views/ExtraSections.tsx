@@ -78,11 +78,38 @@ export function CryptoMarketData({ asset, data }: { asset: AssetDescriptor; data
         <Stat label="Total Supply" value={formatLarge(num(d.totalSupply))} />
         <Stat label="Max Supply" value={formatLarge(num(d.maxSupply))} />
       </div>
+      {(['ath', 'atl'] as const).map((key) => {
+        const extreme = rec(d[key]);
+        const price = num(extreme?.price);
+        if (!extreme || price === undefined) return null;
+        const distance = num(extreme.changePercent);
+        const date = Date.parse(text(extreme.date) ?? '');
+        return (
+          <div key={key} className="ast-line">
+            <span>{key.toUpperCase()}</span> <span>${formatFixed(price, 2)}</span>
+            {distance !== undefined && (
+              <span className={key === 'ath' ? 'ast-down' : distance >= 0 ? 'ast-up' : 'ast-down'}>
+                {key === 'ath' ? `${formatFixed(distance, 1)}%` : `${distance >= 0 ? '+' : ''}${formatFixed(distance, 1)}%`}
+              </span>
+            )}
+            {Number.isFinite(date) && <span className="ast-muted">{new Date(date).toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' })}</span>}
+          </div>
+        );
+      })}
     </Section>
   );
 }
 
 const MAJORS = ['USD', 'EUR', 'JPY', 'GBP', 'CHF', 'CAD', 'AUD', 'NZD'];
+
+const currencyNames = new Intl.DisplayNames(['en'], { type: 'currency' });
+const currencyName = (code: string) => {
+  try {
+    return currencyNames.of(code) ?? code;
+  } catch {
+    return code;
+  }
+};
 
 export function forexPair(symbol: string): { base: string; quote: string; kind: 'major' | 'minor' | 'exotic' } {
   const letters = symbol.replace(/[/\-_]/g, '').replace(/=X$/i, '').toUpperCase();
@@ -112,7 +139,7 @@ export function ForexSections({ asset, price, status, now }: { asset: AssetDescr
     <>
       <Section title={`${base}/${quote}`} asset={asset} kind="forex-macro" testId="asset-forex-pair">
         <div className="ast-line">
-          {base} → {quote} <span className="ast-tag">{pick(T[kind], language)}</span>
+          {currencyName(base)} → {currencyName(quote)} <span className="ast-tag">{pick(T[kind], language)}</span>
         </div>
       </Section>
       <Section title={pick(T.sessions, language)} asset={asset} badge={statusText ? <span className={`ast-badge ${/open|extended/i.test(statusText) ? 'ast-up' : 'ast-down'}`}>{statusText}</span> : undefined}>
@@ -140,6 +167,10 @@ export function ForexSections({ asset, price, status, now }: { asset: AssetDescr
   );
 }
 
+/** A drawdown (a positive percent) as a loss: "0.00%" for none, else "-" and 2 decimals. */
+export const drawdownText = (value: number | undefined): string =>
+  value === undefined ? MISSING : value === 0 ? '0.00%' : `-${formatFixed(Math.abs(value), 2)}%`;
+
 export function CommodityStats({ asset, stats }: { asset: AssetDescriptor; stats: unknown }) {
   const language = useLanguage();
   const s = rec(stats);
@@ -166,6 +197,19 @@ export function CommodityStats({ asset, stats }: { asset: AssetDescriptor; stats
       <div className="ast-grid">
         {returns.map(([label, v]) => (
           <Stat key={label} label={label} value={formatSignedPercent(num(v))} tone={(num(v) ?? 0) > 0 ? 'up' : (num(v) ?? 0) < 0 ? 'down' : undefined} />
+        ))}
+      </div>
+      <h4>{pick(T.volatilityVolume, language)}</h4>
+      <div className="ast-grid">
+        {([['Vol (30d)', s.volatility30d], ['Vol (90d)', s.volatility90d], ['Vol (1Y)', s.volatility1Y]] as const).map(([label, v]) => (
+          <Stat key={label} label={label} value={num(v) === undefined ? MISSING : `${formatFixed(num(v), 1)}%`} tone="warn" />
+        ))}
+        <Stat label="Avg Vol (20d)" value={formatLarge(num(s.avgVolume20d))} />
+      </div>
+      <h4>{pick(T.drawdown, language)}</h4>
+      <div className="ast-grid">
+        {([['Max DD (1Y)', s.maxDrawdown1Y], ['Current DD', s.currentDrawdown]] as const).map(([label, v]) => (
+          <Stat key={label} label={label} value={drawdownText(num(v))} tone={num(v) ? 'down' : undefined} />
         ))}
       </div>
     </Section>
