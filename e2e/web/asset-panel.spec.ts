@@ -93,6 +93,7 @@ test('AAPL from the Explorer shows the quote, the chart and filled sections, and
   // In session the panel reloads every 30 seconds, skipping the cache.
   await page.clock.fastForward(30_500);
   await expect.poll(() => log.count(QUOTE)).toBe(2);
+  await page.waitForLoadState('networkidle');
   await page.clock.fastForward(30_000);
   await expect.poll(() => log.count(QUOTE)).toBe(3);
 
@@ -129,6 +130,8 @@ test('on a Saturday a stock reloads every 5 minutes without stale badge and a cr
   const first = log.count(cryptoQuote);
   await page.clock.fastForward(30_500);
   await expect.poll(() => log.count(cryptoQuote)).toBe(first + 1);
+  // The tick's load must end first: a tick that meets a running load is skipped.
+  await page.waitForLoadState('networkidle');
   await page.clock.fastForward(30_000);
   await expect.poll(() => log.count(cryptoQuote)).toBe(first + 2);
   // AAPL, behind BTC-USD, was not asked again.
