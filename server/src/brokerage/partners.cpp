@@ -76,17 +76,19 @@ std::vector<Partner> parse_partners(std::string_view text, std::vector<std::stri
       continue;
     }
     std::string slug = field("slug");
+    std::string named = where + " (" + slug;
+    named += "): ";
     if (!plain(field("displayName"), 100) || !plain(field("assetClass"), 60, true) ||
         !plain(field("disclosure"), 1000, true)) {
-      skipped.push_back(where + " (" + slug + "): displayName, assetClass or disclosure is missing or too long");
+      skipped.push_back(named + "displayName, assetClass or disclosure is missing or too long");
       continue;
     }
     if (!field("url").is_string() || !safe_https_url(field("url").get<std::string>())) {
-      skipped.push_back(where + " (" + slug + "): url must be an https address");
+      skipped.push_back(named + "url must be an https address");
       continue;
     }
     if (!seen.insert(slug).second) {
-      skipped.push_back(where + " (" + slug + "): the slug is used by an earlier entry");
+      skipped.push_back(named + "the slug is used by an earlier entry");
       continue;
     }
     out.push_back({slug, field("displayName"), field("assetClass"), field("disclosure"), field("url")});

@@ -124,7 +124,7 @@ Response expired_page(const Request& request) {
 }  // namespace
 
 void add_routes(api::RouteTable& routes, BrokerageStore& store, portfolio::PortfolioStore& portfolios,
-                market::MarketService& market, util::Clock clock, Settings settings) {
+                market::MarketService& market, const util::Clock& clock, const Settings& settings) {
   bool enabled = settings.enabled;
 
   routes.add(api::Access::signed_in, "GET", "/brokerage/feature",

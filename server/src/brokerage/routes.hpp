@@ -21,6 +21,6 @@ struct Settings {
 // links a simulated broker and returns to the app through "vexa://brokerage/callback"), status, accounts,
 // holdings next to the manual portfolio, sync and disconnect. /affiliate: partner brokers and their links.
 void add_routes(api::RouteTable& routes, BrokerageStore& store, portfolio::PortfolioStore& portfolios,
-                market::MarketService& market, util::Clock clock, Settings settings);
+                market::MarketService& market, const util::Clock& clock, const Settings& settings);
 
 }  // namespace vexa::server::brokerage

@@ -61,7 +61,7 @@ class CloseTable {
     // A fortnight before the window finds the close that carries into its first days.
     auto anchors = market.engine().anchors(market.index(in), from - 14, to, now);
     std::vector<double> out;
-    out.reserve(static_cast<std::size_t>(to - from + 1));
+    out.reserve(static_cast<std::size_t>(to - from) + 1);
     std::size_t a = 0;
     for (Day d = from; d <= to; ++d) {
       while (a < anchors.size() && anchors[a].day <= d) last = market::format::price(anchors[a++].close);

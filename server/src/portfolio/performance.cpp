@@ -97,7 +97,7 @@ Performance performance(const std::vector<PositionHistory>& positions, market::D
   double growth = 1;
   bool measured = false;
   std::vector<double> flows;
-  out.points.reserve(static_cast<std::size_t>(to - from + 1));
+  out.points.reserve(static_cast<std::size_t>(to - from) + 1);
   for (market::Day d = from; d <= to; ++d) {
     double flow = flow_on(d);
     double value = value_on(d);

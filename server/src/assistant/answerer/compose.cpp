@@ -732,11 +732,16 @@ std::string alert_section(const std::vector<ToolOutcome>& outcomes, Lang lang) {
     std::string level = numbers::price(alert.value("threshold", 0.0));
     std::string now = numbers::price(o.result.value("currentPrice", 0.0));
     bool above = alert.value("condition", "") == "ABOVE";
-    if (lang == Lang::es)
-      return "Hecho: te avisaré cuando **" + symbol + "** " + (above ? "suba hasta " : "baje hasta ") + level +
-             " (ahora está en " + now + "). La alerta está en Ajustes → Alertas de precio, donde puedes cancelarla.";
-    return "Done: I'll alert you when **" + symbol + "** " + (above ? "rises to " : "falls to ") + level +
-           " (it is at " + now + " now). You'll find the alert in Settings → Price Alerts, where you can cancel it.";
+    std::string out = lang == Lang::es ? "Hecho: te avisaré cuando **" : "Done: I'll alert you when **";
+    out += symbol;
+    out += lang == Lang::es ? (above ? "** suba hasta " : "** baje hasta ") : (above ? "** rises to " : "** falls to ");
+    out += level;
+    out += lang == Lang::es ? " (ahora está en " : " (it is at ";
+    out += now;
+    out += lang == Lang::es
+               ? "). La alerta está en el panel de Alertas, en Alertas de precio, donde puedes cancelarla."
+               : " now). You'll find the alert in the Alerts panel under Price Alerts, where you can cancel it.";
+    return out;
   }
   return tr(lang,
             "Tell me the symbol and the price to watch (\"alert me if AAPL hits\" and the price) and I'll set "
