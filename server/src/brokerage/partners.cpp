@@ -76,7 +76,9 @@ std::vector<Partner> parse_partners(std::string_view text, std::vector<std::stri
       continue;
     }
     std::string slug = field("slug");
-    std::string named = where + " (" + slug;
+    std::string named = where;
+    named += " (";
+    named += slug;
     named += "): ";
     if (!plain(field("displayName"), 100) || !plain(field("assetClass"), 60, true) ||
         !plain(field("disclosure"), 1000, true)) {
