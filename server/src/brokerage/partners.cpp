@@ -76,10 +76,8 @@ std::vector<Partner> parse_partners(std::string_view text, std::vector<std::stri
       continue;
     }
     std::string slug = field("slug");
-    std::string named = where;
-    named += " (";
-    named += slug;
-    named += "): ";
+    // Appended in one expression: GCC 12 warns falsely (array-bounds) on short literals added one by one.
+    std::string named = std::string(where).append(" (").append(slug).append("): ");
     if (!plain(field("displayName"), 100) || !plain(field("assetClass"), 60, true) ||
         !plain(field("disclosure"), 1000, true)) {
       skipped.push_back(named + "displayName, assetClass or disclosure is missing or too long");
