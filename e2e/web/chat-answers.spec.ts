@@ -2,6 +2,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { expect, test, type Page } from '@playwright/test';
 import { BACKEND_URL } from '../support/addresses';
+import { tinyPdf } from '../support/pdf';
 
 // The chat column against the real server and its built-in answerer: streamed answers with their tool
 // steps, follow-ups picked by digit keys, scripted transport faults, saved tabs, history and pins.
@@ -176,5 +177,67 @@ test.describe('chat attachments', () => {
     await expect(page.getByTestId('chat-file-error')).toHaveText('big.pdf: File too large. Max 20 MB.');
     await expect(page.getByTestId('chat-attachment')).toHaveCount(0);
     expect(uploads).toHaveLength(0);
+  });
+
+  test('a PDF turns READY with its page count and the answer quotes it', async ({ page }) => {
+    await enterAsGuest(page);
+    await page.getByTestId('chat-file-input').setInputFiles({
+      name: 'q3-report.pdf',
+      mimeType: 'application/pdf',
+      buffer: tinyPdf(['Quarterly revenue grew twelve percent.', 'Second page outlook']),
+    });
+    const chip = page.getByTestId('chat-attachment');
+    await expect(chip).toHaveAttribute('data-status', 'READY', { timeout: 30_000 });
+    await expect(chip.getByTestId('chat-attachment-pages')).toHaveText('2p');
+    await ask(page, 'Summarise this document');
+    await answerFinished(page);
+    const text = lastAnswer(page).locator('.chat-markdown');
+    await expect(text).toContainText('q3-report.pdf');
+    await expect(text.locator('blockquote')).toContainText('Quarterly revenue grew twelve percent. Second page outlook');
+  });
+});
+
+test.describe('chat links', () => {
+  test('a news source opens outside the app, in a tab of its own', async ({ page, context }) => {
+    await enterAsGuest(page);
+    await ask(page, 'What is the latest news on AAPL?');
+    await answerFinished(page);
+    await lastAnswer(page).getByRole('button', { name: /Analyzed \d+ sources?/ }).click();
+    const popup = context.waitForEvent('page');
+    await lastAnswer(page).getByTestId('chat-source').first().click();
+    const opened = await popup;
+    expect(opened.url()).toMatch(/^https?:\/\//);
+    expect(page.url()).not.toBe(opened.url());
+    await expect(page.getByTestId('chat-column')).toBeVisible();
+  });
+
+  test('a script link in an answer is drawn inert and clicking it runs nothing', async ({ page }) => {
+    // A model server could write any markdown; this answer is the stream such a server would send.
+    const blocks = [
+      { content: 'Read the [filing](javascript:alert(document.domain)) or the [site](https://example.com/aapl).' },
+      { structuredMetadata: { confidence: 0.8, followUpSuggestions: [], mode: 'chat' } },
+      { done: true, suggestions: [], messageId: 'recorded-1' },
+    ];
+    await page.route('**/chat/stream', async (route) => {
+      const origin = (await route.request().headerValue('origin')) ?? '*';
+      await route.fulfill({
+        status: 200,
+        headers: { 'Content-Type': 'text/event-stream', 'Access-Control-Allow-Origin': origin, 'Access-Control-Allow-Credentials': 'true', Vary: 'Origin' },
+        body: blocks.map((b) => `data: ${JSON.stringify(b)}\n\n`).join('') + 'data: [DONE]\n\n',
+      });
+    });
+    const dialogs: string[] = [];
+    page.on('dialog', (dialog) => {
+      dialogs.push(dialog.message());
+      void dialog.dismiss();
+    });
+    await enterAsGuest(page);
+    await ask(page, 'Anything');
+    const text = lastAnswer(page).locator('.chat-markdown');
+    await expect(text).toContainText('Read the filing');
+    await expect(text.locator('a[href^="javascript:"]')).toHaveCount(0);
+    await text.getByText('filing', { exact: true }).click();
+    await expect(text.locator('a', { hasText: 'site' })).toHaveCount(1);
+    expect(dialogs).toEqual([]);
   });
 });
