@@ -560,7 +560,9 @@ std::string watchlist_section(const Json& w, Lang lang) {
   std::vector<std::vector<std::string>> rows;
   const Json* best = nullptr;
   const Json* worst = nullptr;
-  for (const auto& q : w.value("quotes", Json::array())) {
+  // Named, not iterated as a temporary: `best` and `worst` point into it after the loop.
+  const Json quotes = w.value("quotes", Json::array());
+  for (const auto& q : quotes) {
     auto price = num(q, {"price", "mid"});
     auto pct = num(q, {"changePercent", "todaysChangePerc"});
     rows.push_back({plain(str(q, "symbol")), plain(str(q, "name")), price ? numbers::price(*price) : "—",
