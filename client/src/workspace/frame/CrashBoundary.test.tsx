@@ -15,7 +15,8 @@ function Broken(): never | string {
 
 const panel = (component: string, id: string) => {
   const View = PANEL_COMPONENTS[component] as unknown as FunctionComponent<Record<string, unknown>>;
-  return <View api={{ id, updateParameters: () => undefined }} params={{}} />;
+  const api = { id, isActive: true, updateParameters: () => undefined, onDidActiveChange: () => ({ dispose: () => undefined }) };
+  return <View api={api} params={{}} />;
 };
 
 describe('a view that throws', () => {
