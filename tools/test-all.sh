@@ -6,18 +6,24 @@ cd "$(dirname "$0")/.."
 passed=0
 failed=0
 failed_tiers=()
+failure_logs=()
+# Each tier's output is kept so the summary can repeat what failed: a long run is often read from its end only.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 tier() {
   local name=$1
   shift
   echo
   echo "=== $name"
   local started=$SECONDS
-  if "$@"; then
+  local log="$logs/$((passed + failed)).log"
+  if "$@" 2>&1 | tee "$log"; then
     passed=$((passed + 1))
     echo "=== $name: passed ($((SECONDS - started)) s)"
   else
     failed=$((failed + 1))
     failed_tiers+=("$name")
+    failure_logs+=("$log")
     echo "=== $name: FAILED ($((SECONDS - started)) s)"
   fi
 }
@@ -40,6 +46,11 @@ tier "desktop end-to-end tests" \
 
 echo
 if [ $failed -gt 0 ]; then
+  for i in "${!failed_tiers[@]}"; do
+    echo "--- what failed in: ${failed_tiers[$i]}"
+    # Test runners' failure lines: Playwright's crosses and "flaky", ctest's "Failed"/"***", vitest's FAIL, errors.
+    grep -E '✘|FAIL|Failed|\*\*\*|[0-9]+ (failed|flaky)|error( TS[0-9]+)?:|Error:' "${failure_logs[$i]}" | tail -n 40
+  done
   echo "Failed tiers: ${failed_tiers[*]}"
 fi
 echo "test tiers: $passed passed, $failed failed"
