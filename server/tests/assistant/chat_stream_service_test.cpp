@@ -247,6 +247,31 @@ TEST_F(ChatStream, BadRequestsAreRefusedAndStoreNothing) {
   EXPECT_EQ(ask_with(odd).status, 200);
 }
 
+TEST_F(ChatStream, ALongTabsWholeHistoryIsAnsweredAndOnlyAnOversizedOneIsRefused) {
+  // A tab posts its whole history with every question: well past the server's general 1 MiB body limit.
+  Json messages = Json::array();
+  const std::string earlier(4000, 'x');
+  for (int i = 0; i < 300; ++i) {
+    messages.push_back({{"role", "user"}, {"content", "Earlier question " + std::to_string(i) + " " + earlier}});
+    messages.push_back({{"role", "assistant"}, {"content", "Earlier answer " + std::to_string(i) + " " + earlier}});
+  }
+  messages.push_back({{"role", "user"}, {"content", "What is AAPL trading at?"}});
+  Json body = {{"messages", messages}, {"locale", "en"}};
+  ASSERT_GT(body.dump().size(), 2u * 1024 * 1024);
+  auto answer = ask_with(body);
+  ASSERT_EQ(answer.status, 200) << answer.body.substr(0, 300);
+  EXPECT_NE(answer_text(answer.events).find("AAPL"), std::string::npos);
+  EXPECT_TRUE(answer.events.back().contains("messageId"));
+
+  // Beyond the chat's own limit the request is refused with a reason, and nothing is stored.
+  long stored = stored_messages();
+  Json huge = {{"messages", Json::array({{{"role", "user"}, {"content", std::string(9 * 1024 * 1024, 'y')}}})}};
+  auto refused = client().request("POST", "/chat/stream", auth_, huge.dump());
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_TRUE(refused.json().contains("message")) << refused.body.substr(0, 300);
+  EXPECT_EQ(stored_messages(), stored);
+}
+
 TEST_F(ChatStream, DeepResearchIsItsOwnConversationWithSources) {
   auto answer = ask_with(Json{{"query", "[Context: NVDA (STOCK)]\n\nWhat is the outlook?"}, {"locale", "en"}},
                          {}, "/chat/deep-research");
