@@ -263,12 +263,15 @@ TEST_F(ChatStream, ALongTabsWholeHistoryIsAnsweredAndOnlyAnOversizedOneIsRefused
   EXPECT_NE(answer_text(answer.events).find("AAPL"), std::string::npos);
   EXPECT_TRUE(answer.events.back().contains("messageId"));
 
-  // Beyond the chat's own limit the request is refused with a reason, and nothing is stored.
+  // Beyond the chat's own limit the request is refused from its head, with a reason, and nothing is stored.
+  // (The head alone is sent: the server answers without reading a body it will not take.)
   long stored = stored_messages();
-  Json huge = {{"messages", Json::array({{{"role", "user"}, {"content", std::string(9 * 1024 * 1024, 'y')}}})}};
-  auto refused = client().request("POST", "/chat/stream", auth_, huge.dump());
-  EXPECT_EQ(refused.status, 413);
-  EXPECT_TRUE(refused.json().contains("message")) << refused.body.substr(0, 300);
+  std::string head = "POST /chat/stream HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n";
+  for (const auto& [name, value] : auth_) head += name + ": " + value + "\r\n";
+  head += "Content-Length: " + std::to_string(9 * 1024 * 1024) + "\r\n\r\n";
+  auto refused = client().raw(head).data;
+  EXPECT_EQ(refused.rfind("HTTP/1.1 413", 0), 0u) << refused.substr(0, 300);
+  EXPECT_NE(refused.find("\"message\""), std::string::npos) << refused.substr(0, 300);
   EXPECT_EQ(stored_messages(), stored);
 }
 
