@@ -3,6 +3,7 @@ import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
 import { installAsset } from '../asset';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
 import { installAlerts } from '../alerts';
+import { installMemory } from '../memory';
 import { installPortfolio } from '../portfolio';
 import { installWatchlists } from '../watchlists';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
@@ -26,5 +27,6 @@ export function prepareBeforeRender(): void {
   installPortfolio();
   installAlerts();
   installAsset();
+  installMemory();
   window.addEventListener('pagehide', () => flushSync());
 }

@@ -1,7 +1,7 @@
 // The views dockview draws: panel bodies with their placeholders, the tabs, and the empty dock.
 import { createElement, Suspense, useEffect, useState, type FunctionComponent } from 'react';
 import type { IDockviewPanelHeaderProps, IDockviewPanelProps } from 'dockview-react';
-import { Bot, CalendarDays, Activity, LayoutDashboard, Settings, Wallet, X, type LucideIcon } from 'lucide-react';
+import { Bot, Brain, CalendarDays, Activity, LayoutDashboard, Settings, Wallet, X, type LucideIcon } from 'lucide-react';
 import { pick, useLanguage } from '../../core';
 import { Spinner } from '../../ui';
 import { DashboardPanel } from '../dashboard/DashboardPanel';
@@ -72,6 +72,7 @@ export const PANEL_COMPONENTS: Record<string, FunctionComponent<IDockviewPanelPr
   portfolio: panelView('portfolio'),
   botPortfolio: panelView('botPortfolio'),
   earningsCalendar: panelView('earningsCalendar'),
+  memory: panelView('memory'),
 };
 
 function tabView(component: PanelComponent, Icon: LucideIcon | null): FunctionComponent<IDockviewPanelHeaderProps<Params>> {
@@ -114,6 +115,7 @@ export const TAB_COMPONENTS: Record<string, FunctionComponent<IDockviewPanelHead
   portfolioTab: tabView('portfolio', Wallet),
   botPortfolioTab: tabView('botPortfolio', Bot),
   earningsCalendarTab: tabView('earningsCalendar', CalendarDays),
+  memoryTab: tabView('memory', Brain),
 };
 
 /** What the dock shows with no panel open. */

@@ -2,7 +2,7 @@
 import { ASSET_CLASSES, type AssetClass, type AssetDescriptor } from '../../market';
 import type { TextPair } from '../../core';
 
-export type PanelComponent = 'dashboard' | 'asset' | 'settings' | 'status' | 'portfolio' | 'botPortfolio' | 'earningsCalendar';
+export type PanelComponent = 'dashboard' | 'asset' | 'settings' | 'status' | 'portfolio' | 'botPortfolio' | 'earningsCalendar' | 'memory';
 
 export interface PanelKind {
   component: PanelComponent;
@@ -63,6 +63,14 @@ export const FIXED_PANELS = {
     tabLabel: { en: 'Earnings', es: 'Resultados' },
     loading: { en: 'Loading earnings calendar…', es: 'Cargando calendario de resultados…' },
   },
+  memory: {
+    component: 'memory',
+    tabComponent: 'memoryTab',
+    title: 'Memory & Briefs',
+    label: { en: 'Memory & Briefs', es: 'Memoria y resúmenes' },
+    tabLabel: { en: 'Memory', es: 'Memoria' },
+    loading: { en: 'Loading memory…', es: 'Cargando memoria…' },
+  },
 } as const satisfies Record<string, PanelKind>;
 
 export type FixedPanelId = keyof typeof FIXED_PANELS;
@@ -85,6 +93,7 @@ export const PANEL_KINDS: Record<PanelComponent, PanelKind> = {
   portfolio: FIXED_PANELS.portfolio,
   botPortfolio: FIXED_PANELS['bot-portfolio'],
   earningsCalendar: FIXED_PANELS['earnings-calendar'],
+  memory: FIXED_PANELS.memory,
 };
 
 /** One open dock tab as the open-tabs record and the workspaces keep it. */

@@ -48,6 +48,7 @@ export interface LayoutState {
   openPortfolioTab(): void;
   openBotPortfolioTab(): void;
   openEarningsCalendarTab(): void;
+  openMemoryTab(): void;
   closeActiveTab(): void;
   /** Makes the n-th panel (from 1) in dock order active, when there is one. */
   activatePanelAt(n: number): void;
@@ -140,6 +141,7 @@ export const useLayoutStore = create<LayoutState>((set, get) => {
     openPortfolioTab: () => openFixed('portfolio'),
     openBotPortfolioTab: () => openFixed('bot-portfolio'),
     openEarningsCalendarTab: () => openFixed('earnings-calendar'),
+    openMemoryTab: () => openFixed('memory'),
     closeActiveTab: () => {
       const dock = get().dock;
       const active = dock?.activePanelId();

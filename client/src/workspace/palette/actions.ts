@@ -27,6 +27,7 @@ export function runPaletteAction(action: PaletteAction): void {
         'earnings-calendar': layout.openEarningsCalendarTab,
         settings: layout.openSettingsTab,
         status: layout.openStatusTab,
+        memory: layout.openMemoryTab,
       })[action.panel]();
       return;
     case 'dashboard-view':

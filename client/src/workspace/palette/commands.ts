@@ -5,7 +5,7 @@ import type { TextPair } from '../../core';
 /** What running a palette entry does; carried out by the palette's action set. */
 export type PaletteAction =
   | { type: 'open-asset'; symbol: string; section?: string }
-  | { type: 'open-panel'; panel: 'dashboard' | 'portfolio' | 'earnings-calendar' | 'settings' | 'status' }
+  | { type: 'open-panel'; panel: 'dashboard' | 'portfolio' | 'earnings-calendar' | 'settings' | 'status' | 'memory' }
   | { type: 'dashboard-view'; view: 'world-equity-index' | 'economic-calendar' }
   | { type: 'ask'; text: string; routingHint?: string }
   | { type: 'persona'; persona: 'analyst' | 'trader' | 'pm' }
@@ -74,6 +74,13 @@ export const GLOBAL_COMMANDS: readonly GlobalCommand[] = [
     label: { en: 'System Status', es: 'Estado del sistema' },
     hint: { en: 'Live endpoint health monitor', es: 'Monitor en vivo del estado de los servicios' },
     action: { type: 'open-panel', panel: 'status' },
+  },
+  {
+    id: 'memory',
+    triggers: ['MEMORY', 'MEM', 'BRIEFS'],
+    label: { en: 'Memory & Briefs', es: 'Memoria y resúmenes' },
+    hint: { en: 'What the AI remembers, brief schedule', es: 'Lo que recuerda la IA, horario de resúmenes' },
+    action: { type: 'open-panel', panel: 'memory' },
   },
   {
     id: 'energy',

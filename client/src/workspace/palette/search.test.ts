@@ -55,9 +55,9 @@ describe('palette search', () => {
 
   it('starts with every global command and then every chat command when empty', () => {
     const results = searchPalette('   ', 'en');
-    expect(results.filter((r) => r.kind === 'global')).toHaveLength(12);
-    expect(results.slice(0, 12).every((r) => r.score === 100)).toBe(true);
-    expect(results.slice(12).map((r) => r.label)).toEqual([
+    expect(results.filter((r) => r.kind === 'global')).toHaveLength(13);
+    expect(results.slice(0, 13).every((r) => r.score === 100)).toBe(true);
+    expect(results.slice(13).map((r) => r.label)).toEqual([
       '/sec <SYMBOL>',
       '/insiders <SYMBOL>',
       '/congress <SYMBOL>',

@@ -59,6 +59,6 @@ describe('cheat sheet search', () => {
   it('lists every global command under its first trigger', () => {
     const jumps = sections.find((s) => s.title === 'Widget jumps')!;
     expect(jumps.entries[0]).toEqual({ combos: [['DASH']], description: 'Open Dashboard — Markets overview' });
-    expect(jumps.entries).toHaveLength(12);
+    expect(jumps.entries).toHaveLength(13);
   });
 });
