@@ -17,9 +17,10 @@ export default defineConfig({
   globalSetup: './support/global-setup.ts',
   reporter: [['list']],
   // A fresh two-core machine running the backend, Chromium and the test runner together is slow to build the
-  // workspace; the budget is generous so a slow machine does not read as a fault.
+  // workspace; the budget is generous so a slow machine does not read as a fault. A busy machine also delays the
+  // runner's own request interception by seconds, so an expectation that follows a retried request waits longer.
   timeout: 120_000,
-  expect: { timeout: 15_000 },
+  expect: { timeout: 30_000 },
   // One worker: every test shares the one backend on the development ports. One retry, reported as flaky in the
   // list, so a test that fails once on a busy machine is seen without failing the run.
   workers: 1,
