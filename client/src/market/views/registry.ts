@@ -28,6 +28,15 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'oi-change': lazyView(() => import('../feeds/OiChangeWidget')),
   'ai-summary': lazyView(() => import('../insights/AiInsightsWidget')),
   news: lazyView(() => import('../news/NewsWidget')),
+  earnings: lazyView(() => import('../calendars/EarningsWidget')),
+  'economic-events': lazyView(() => import('../calendars/EconomicEventsWidget')),
+  'macro-release-countdown': lazyView(() => import('../calendars/MacroReleaseWidget')),
+  'fomc-countdown': lazyView(() => import('../calendars/FomcCountdownWidget')),
+  'ipo-calendar': lazyView(() => import('../calendars/IpoCalendarWidget')),
+  'dividend-calendar': lazyView(() => import('../calendars/DividendCalendarWidget')),
+  'prediction-markets': lazyView(() => import('../calendars/PredictionMarketsWidget')),
+  'politician-trades': lazyView(() => import('../calendars/PoliticianTradesWidget')),
+  'crypto-fear-greed': lazyView(() => import('../calendars/FearGreedWidget')),
 };
 
 /** What a dock panel's body receives (the panel frame's own props). */
