@@ -12,3 +12,4 @@ export type { AssetChartProps } from './charts/AssetChart';
 export type { AssetMainChartProps } from './charts/AssetMainChart';
 export { ASSET_CHART_VIEW, ASSET_MAIN_CHART_VIEW } from './views/registry';
 export { needsOwnChart, toTradingViewSymbol } from './charts/symbolTranslation';
+export { parseRegionsCalendar, type RegionsCalendar } from './hours/regionsCalendar';

@@ -5,6 +5,7 @@ export { menuPosition } from './menuPosition';
 export { ProductMark } from './ProductMark';
 export { Spinner } from './Spinner';
 export { useDismiss } from './useDismiss';
+export { useNow } from './useNow';
 
 // The shared kit: number and time forms, outside links, backend paths, safe markdown, the price chart.
 export * from './format';

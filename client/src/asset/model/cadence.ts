@@ -1,6 +1,6 @@
 // How often an open asset panel reloads. Prices move every few seconds only while their market trades,
 // so a closed market is asked rarely, and a market whose hours are unknown sits in between.
-import type { AssetClass } from '../../market';
+import { parseRegionsCalendar, type AssetClass } from '../../market';
 
 export const FAST_MS = 30_000;
 export const SLOW_MS = 300_000;
@@ -28,7 +28,6 @@ const SUFFIX_REGIONS: Record<string, RegionCode> = {
   ...Object.fromEntries(['.SA', '.MX', '.BA'].map((s) => [s, 'LA' as const])),
 };
 
-const MINUTES_PER_DAY = 1440;
 const FOREX_WEEK_EDGE = 1320; // 22:00 UTC: the week opens on Sunday and closes on Friday at this minute.
 
 /** The trading region of a stock from its suffix; null for a suffix no region claims. */
@@ -63,23 +62,16 @@ export function insideSession(region: Pick<RegionSession, 'openUtcMinutes' | 'cl
   return close >= open ? open <= m && m < close : m >= open || m < close;
 }
 
-const minutesOf = (value: unknown): number | null =>
-  typeof value === 'number' && Number.isFinite(value) && value >= 0 && value <= MINUTES_PER_DAY ? value : null;
-
 /** The regions answer of the market calendar in the form the cadence reads; null when unreadable. */
 export function readRegions(body: unknown): RegionSession[] | null {
-  const list = (body as { regions?: unknown } | null)?.regions;
-  if (!Array.isArray(list)) return null;
-  const regions: RegionSession[] = [];
-  for (const entry of list) {
-    if (!entry || typeof entry !== 'object') continue;
-    const record = entry as Record<string, unknown>;
-    const open = minutesOf(record.openUtcMinutes);
-    const close = minutesOf(record.closeUtcMinutes);
-    if (typeof record.code !== 'string' || open === null || close === null) continue;
-    regions.push({ code: record.code, openUtcMinutes: open, closeUtcMinutes: close, todayHoliday: Boolean(record.todayHoliday) });
-  }
-  return regions;
+  const calendar = parseRegionsCalendar(body);
+  if (!calendar) return null;
+  return calendar.regions.map(({ code, openUtcMinutes, closeUtcMinutes, todayHoliday }) => ({
+    code,
+    openUtcMinutes,
+    closeUtcMinutes,
+    todayHoliday: todayHoliday !== null,
+  }));
 }
 
 /** The refresh interval of an asset at `now`, given the regions calendar (null when it could not be read). */

@@ -3,6 +3,7 @@
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { pick, useLanguage } from '../../core';
 import { ASSET_MAIN_CHART_VIEW, classifySymbol, type AssetClass, type AssetDescriptor } from '../../market';
+import { useNow } from '../../ui';
 import type { PanelBodyProps } from '../../workspace';
 import { useWindowEvent } from '../../workspace';
 import { rec, text } from '../model/records';
@@ -17,15 +18,8 @@ import { PerformanceSection, StructureChart, StructureSection, TechnicalSection,
 import { LoadingWrapper, sectionAnchor } from './parts';
 import './asset.css';
 
-/** The time, redrawn every 30 seconds: ages and the stale badge need no finer step. */
-function useMinuteClock(): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), 30_000);
-    return () => clearInterval(timer);
-  }, []);
-  return now;
-}
+// Ages and the stale badge need no finer step than 30 seconds.
+const CLOCK_STEP_MS = 30_000;
 
 const CLASSES: readonly AssetClass[] = ['STOCK', 'CRYPTO', 'FOREX', 'COMMODITY'];
 
@@ -68,7 +62,7 @@ export default function AssetPanel({ params, updateParams, active = true }: Pane
 function AssetView({ asset, params, updateParams, active }: { asset: AssetDescriptor; params: Record<string, unknown>; updateParams: PanelBodyProps['updateParams']; active: boolean }) {
   const language = useLanguage();
   const data = useAssetData(asset, active);
-  const now = useMinuteClock();
+  const now = useNow(CLOCK_STEP_MS);
   const scroller = useRef<HTMLDivElement>(null);
   const width = useWidth(scroller);
   const latestParams = useRef(params);

@@ -1,6 +1,6 @@
 // The footer's update time of the Dashboard panel.
 import { pick, say, useLanguage } from '../../core';
-import { useNow } from '../refresh/useNow';
+import { useNow } from '../../ui';
 import { ageText, clockText, STAMP_EVERY_MS } from './freshness';
 import { DASH_TEXT } from './texts';
 import { useDashboardStore } from './useDashboardStore';

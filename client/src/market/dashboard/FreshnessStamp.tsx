@@ -2,7 +2,7 @@
 // market is closed.
 import { Clock } from 'lucide-react';
 import { pick, say, useLanguage } from '../../core';
-import { useNow } from '../refresh/useNow';
+import { useNow } from '../../ui';
 import { ageText, clockText, freshnessOf, FRESHNESS_COLOURS, STAMP_EVERY_MS } from './freshness';
 import { DASH_TEXT } from './texts';
 

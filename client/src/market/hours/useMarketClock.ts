@@ -1,7 +1,7 @@
 // A clock that ticks every second while the calling view is shown (display only: it sends nothing).
 import { useEffect, useState } from 'react';
 import { CADENCES } from '../refresh/cadences';
-import { useNow } from '../refresh/useNow';
+import { useNow } from '../../ui';
 import { regionsCalendar } from './calendarInstance';
 import type { RegionsCalendar } from './regionsCalendar';
 

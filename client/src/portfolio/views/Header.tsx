@@ -2,11 +2,11 @@
 // badge, the portfolio name and the age of the figures.
 import { Plus, RefreshCw } from 'lucide-react';
 import { pick, say, useLanguage } from '../../core';
-import { formatAge, formatMoney, formatSignedPercent } from '../../ui';
+import { formatAge, formatMoney, formatSignedPercent, useNow } from '../../ui';
 import { signedMoney, toneOf, type Headline } from '../model/headline';
 import { portfolioStore, usePortfolioStore } from '../state/stores';
 import { PF_TEXT as T } from '../texts';
-import { useFlash, useNow } from './hooks';
+import { useFlash } from './hooks';
 
 const AGE_STYLE = { largest: 'm', rounding: 'floor' } as const;
 export const AGE_TICK_MS = 5000;

@@ -21,16 +21,6 @@ export function useFlash(value: number, fromNonZero = false): 'up' | 'down' | nu
   return flash;
 }
 
-/** The current time, renewed every `everyMs`. */
-export function useNow(everyMs: number): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), everyMs);
-    return () => clearInterval(timer);
-  }, [everyMs]);
-  return now;
-}
-
 /** The element's height in pixels, followed as it resizes. */
 export function useHeight(element: RefObject<HTMLElement | null>): number {
   const [height, setHeight] = useState(0);
