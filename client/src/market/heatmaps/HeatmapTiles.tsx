@@ -6,7 +6,7 @@ import { changeColor, cssColor, textColorOn } from './changeColor';
 import { tileAssetSymbol, tileChange, tileLabel, tilePrice, tileValue, tileVolume, type HeatmapTile } from './payload';
 import { squarify } from './squarify';
 
-function useSize<T extends HTMLElement>() {
+export function useSize<T extends HTMLElement>() {
   const ref = useRef<T>(null);
   const [size, setSize] = useState({ width: 0, height: 0 });
   useLayoutEffect(() => {

@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import type { AssetChartProps } from '../charts/AssetChart';
 import type { AssetMainChartProps } from '../charts/AssetMainChart';
+import { PANEL_TEXT } from '../panels/texts';
 import { lazyView } from './lazyView';
 
 export interface MarketWidgetProps {
@@ -37,6 +38,9 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'prediction-markets': lazyView(() => import('../calendars/PredictionMarketsWidget')),
   'politician-trades': lazyView(() => import('../calendars/PoliticianTradesWidget')),
   'crypto-fear-greed': lazyView(() => import('../calendars/FearGreedWidget')),
+  'macro-dashboard': lazyView(() => import('../panels/MacroPanel')),
+  'energy-panel': lazyView(() => import('../panels/EnergyPanel'), PANEL_TEXT.energy.loading),
+  'onchain-panel': lazyView(() => import('../panels/OnChainPanel'), PANEL_TEXT.onchain.loading),
 };
 
 /** What a dock panel's body receives (the panel frame's own props). */
