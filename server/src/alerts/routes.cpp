@@ -21,8 +21,6 @@ namespace {
 constexpr int max_tokens_per_user = 20;
 constexpr std::size_t max_token_chars = 4096;
 
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text rule_not_found{"Alert not found", "Alerta no encontrada"};
 constexpr text::Text rule_archived{"This alert is archived and can no longer change. Create a new one instead.",
                                    "Esta alerta está archivada y ya no puede cambiar. Crea una nueva."};
@@ -75,19 +73,6 @@ api::Handler full_account(api::Handler handler) {
       return http::error_response(request, 403, "full_account_required", full_account_only);
     return handler(request, caller);
   };
-}
-
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
-std::optional<Response> check_id(const Request& request) {
-  if (!watchlists::valid_id(request.param("id").value_or("")))
-    return http::error_response(request, 400, "invalid_id", invalid_id);
-  return std::nullopt;
 }
 
 // The body's `threshold` as a checked number, or the refusal.
@@ -165,7 +150,7 @@ void add_rule_routes(api::RouteTable& routes, AlertStore& store, market::MarketS
 
   routes.add(api::Access::signed_in, "POST", "/alert-rules",
              full_account([&store, &market](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto raw_symbol = reader.text("symbol");
                  auto raw_operator = reader.text("operator");
@@ -203,8 +188,8 @@ void add_rule_routes(api::RouteTable& routes, AlertStore& store, market::MarketS
 
   routes.add(api::Access::signed_in, "PATCH", "/alert-rules/{id}",
              full_account([&store, &market](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
-               return with_body(request, [&](const Json& body) {
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto raw_status = reader.text("status");
                  auto raw_message = reader.text("message");
@@ -246,7 +231,7 @@ void add_rule_routes(api::RouteTable& routes, AlertStore& store, market::MarketS
 
   routes.add(api::Access::signed_in, "DELETE", "/alert-rules/{id}",
              full_account([&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                std::string id = *request.param("id");
                if (!store.remove_rule(caller.user_id(), id))
                  return http::error_response(request, 404, "not_found", rule_not_found);
@@ -271,7 +256,7 @@ void add_price_alert_routes(api::RouteTable& routes, AlertStore& store) {
   // Registered before "/price-alerts/{id}"; the literal segment wins anyway.
   routes.add(api::Access::signed_in, "DELETE", "/price-alerts/bulk",
              full_account([&store](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto status = reader.text("status");
                  auto raw_symbol = reader.text("symbol");
@@ -294,7 +279,7 @@ void add_price_alert_routes(api::RouteTable& routes, AlertStore& store) {
 
   routes.add(api::Access::signed_in, "DELETE", "/price-alerts/{id}",
              full_account([&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                std::string id = *request.param("id");
                if (!store.remove_price_alert(caller.user_id(), id))
                  return http::error_response(request, 404, "not_found", price_alert_not_found);
@@ -305,7 +290,7 @@ void add_price_alert_routes(api::RouteTable& routes, AlertStore& store) {
 void add_device_token_routes(api::RouteTable& routes, DeviceTokenStore& tokens, market::MarketService& market) {
   routes.add(api::Access::signed_in, "POST", "/users/me/device-tokens",
              [&tokens, &market](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto token = token_field(request, reader);
                  if (auto* refusal = std::get_if<Response>(&token)) return std::move(*refusal);
@@ -320,7 +305,7 @@ void add_device_token_routes(api::RouteTable& routes, DeviceTokenStore& tokens, 
 
   routes.add(api::Access::signed_in, "DELETE", "/users/me/device-tokens",
              [&tokens](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto token = token_field(request, reader);
                  if (auto* refusal = std::get_if<Response>(&token)) return std::move(*refusal);
@@ -360,7 +345,7 @@ void add_routes(api::RouteTable& routes, AlertStore& store, DeviceTokenStore& to
 
 void add_dev_routes(api::RouteTable& routes, Evaluator& evaluator) {
   routes.add(api::Access::open, "POST", "/dev/alerts/evaluate", [&evaluator](Request& request) {
-    return with_body(request, [&](const Json& body) {
+    return http::with_json_body(request, [&](const Json& body) {
       http::BodyReader reader(request, body);
       auto raw_at = reader.text("at");
       if (!reader.ok()) return reader.refusal();

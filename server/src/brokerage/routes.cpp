@@ -14,7 +14,6 @@
 #include "portfolio/wire.hpp"
 #include "util/crypto.hpp"
 #include "web/html.hpp"
-#include "watchlists/rules.hpp"
 
 namespace vexa::server::brokerage {
 
@@ -35,8 +34,6 @@ constexpr text::Text not_registered{
     "Register with the brokerage service first (POST /brokerage/register)",
     "Regístrate primero en el servicio de brókeres (POST /brokerage/register)"};
 constexpr text::Text connection_not_found{"Brokerage connection not found", "Conexión con el bróker no encontrada"};
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text bad_platform{"platform must be desktop, web or mobile",
                                   "platform debe ser desktop, web o mobile"};
 constexpr text::Text partner_not_found{"Partner not found", "Socio no encontrado"};
@@ -244,8 +241,8 @@ void add_routes(api::RouteTable& routes, BrokerageStore& store, portfolio::Portf
   routes.add(api::Access::signed_in, "DELETE", "/brokerage/connections/{connectionId}",
              [&store, enabled](Request& request, const api::Caller& caller) {
                if (!enabled) return refuse_disabled(request);
-               std::string id = request.param("connectionId").value_or("");
-               if (!watchlists::valid_id(id)) return http::error_response(request, 400, "invalid_id", invalid_id);
+               if (auto bad = http::check_path_ids(request, {"connectionId"})) return std::move(*bad);
+               std::string id = *request.param("connectionId");
                if (!store.disconnect(caller.user_id(), id))
                  return http::error_response(request, 404, "not_found", connection_not_found);
                return http::json_response(200, Json{{"id", id}, {"deleted", true}});

@@ -1,5 +1,7 @@
 #include "http/body.hpp"
 
+#include "util/checked.hpp"
+
 namespace vexa::server::http {
 
 const Json* BodyReader::field(std::string_view name, bool (Json::*is_type)() const noexcept) {
@@ -34,6 +36,15 @@ Response BodyReader::refusal() const {
   std::string es = "El campo \"" + field_name + "\" tiene un tipo incorrecto";
   std::string message = request_.lang() == text::Lang::es ? es : en;
   return json_response(400, Json{{"message", message}, {"error", message}, {"code", "invalid_field"}});
+}
+
+std::optional<Response> check_path_ids(const Request& request, std::initializer_list<std::string_view> names) {
+  static constexpr text::Text invalid_id{"The id in the address is not valid",
+                                         "El identificador de la dirección no es válido"};
+  for (auto name : names)
+    if (!util::valid_id(request.param(name).value_or("")))
+      return error_response(request, 400, "invalid_id", invalid_id);
+  return std::nullopt;
 }
 
 }  // namespace vexa::server::http

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "http/json.hpp"
 
@@ -32,5 +35,17 @@ class BodyReader {
   const Json& body_;
   std::optional<std::string> problem_;
 };
+
+// Calls `f` with the request's JSON object body, or answers why the body was refused.
+template <class F>
+Response with_json_body(const Request& request, F f) {
+  auto parsed = parse_json_object(request);
+  if (auto* refusal = std::get_if<Refusal>(&parsed)) return std::move(refusal->response);
+  return f(std::get<Json>(parsed));
+}
+
+// The path parameters named, each an id this server could have handed out (util::valid_id); the 400
+// "invalid_id" answer for the first that is not, so a forged id never reaches a store.
+std::optional<Response> check_path_ids(const Request& request, std::initializer_list<std::string_view> names);
 
 }  // namespace vexa::server::http

@@ -16,8 +16,6 @@ using http::Response;
 
 namespace {
 
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text note_not_found{"Note not found", "Nota no encontrada"};
 constexpr text::Text symbol_required{"symbol is required: the asset the note is about, such as AAPL",
                                      "symbol es obligatorio: el activo de la nota, como AAPL"};
@@ -41,19 +39,6 @@ Json note_json(const Note& note) {
           {"pinned", note.pinned},
           {"createdAt", util::iso8601(note.created_at)},
           {"updatedAt", util::iso8601(note.updated_at)}};
-}
-
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
-std::optional<Response> check_id(const Request& request) {
-  if (!watchlists::valid_id(request.param("id").value_or("")))
-    return http::error_response(request, 400, "invalid_id", invalid_id);
-  return std::nullopt;
 }
 
 // The body's `content`, trimmed and checked; nothing when absent; or the answer refusing it.
@@ -100,7 +85,7 @@ void add_routes(api::RouteTable& routes, NoteStore& store, market::MarketService
 
   routes.add(api::Access::signed_in, "POST", "/asset-notes",
              [&store, &market, clock](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto raw_symbol = reader.text("symbol");
                  auto raw_content = reader.text("content");
@@ -125,8 +110,8 @@ void add_routes(api::RouteTable& routes, NoteStore& store, market::MarketService
 
   routes.add(api::Access::signed_in, "PATCH", "/asset-notes/{id}",
              [&store, clock](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
-               return with_body(request, [&](const Json& body) {
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto raw_content = reader.text("content");
                  auto pinned = reader.boolean("pinned");
@@ -144,7 +129,7 @@ void add_routes(api::RouteTable& routes, NoteStore& store, market::MarketService
 
   routes.add(api::Access::signed_in, "POST", "/asset-notes/{id}/pin",
              [&store, clock](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                auto note = store.flip_pin(caller.user_id(), *request.param("id"), clock());
                if (!note) return http::error_response(request, 404, "not_found", note_not_found);
                return http::json_response(200, note_json(*note));
@@ -152,7 +137,7 @@ void add_routes(api::RouteTable& routes, NoteStore& store, market::MarketService
 
   routes.add(api::Access::signed_in, "DELETE", "/asset-notes/{id}",
              [&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_id(request)) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                std::string id = *request.param("id");
                if (!store.remove(caller.user_id(), id))
                  return http::error_response(request, 404, "not_found", note_not_found);

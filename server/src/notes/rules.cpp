@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "util/checked.hpp"
-#include "watchlists/rules.hpp"
 
 namespace vexa::server::notes {
 namespace {
@@ -40,7 +39,7 @@ std::optional<Position> read_cursor(std::string_view cursor) {
   auto created = util::parse_integer(rest.substr(0, dot));
   if (!created || *created < 0) return std::nullopt;
   std::string id(rest.substr(dot + 1));
-  if (!watchlists::valid_id(id)) return std::nullopt;
+  if (!util::valid_id(id)) return std::nullopt;
   return Position{cursor[0] == 'p', *created, std::move(id)};
 }
 

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <map>
 
+#include "http/body.hpp"
 #include "http/json.hpp"
 #include "http/query.hpp"
 #include "market/data/format.hpp"
 #include "market/routes/support.hpp"
 #include "portfolio/performance.hpp"
 #include "portfolio/risk.hpp"
-#include "watchlists/rules.hpp"
 
 namespace vexa::server::portfolio {
 
@@ -21,8 +21,6 @@ using market::Day;
 
 namespace {
 
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text portfolio_not_found{"Portfolio not found", "Cartera no encontrada"};
 constexpr text::Text bad_timeframe{"timeframe must be 1M, 1Y or ALL", "timeframe debe ser 1M, 1Y o ALL"};
 
@@ -75,8 +73,7 @@ class CloseTable {
 };
 
 std::optional<Response> check_portfolio(const Request& request, PortfolioStore& store, const std::string& user_id) {
-  if (!watchlists::valid_id(request.param("id").value_or("")))
-    return http::error_response(request, 400, "invalid_id", invalid_id);
+  if (auto bad = http::check_path_ids(request, {"id"})) return bad;
   if (!store.find(user_id, *request.param("id")))
     return http::error_response(request, 404, "not_found", portfolio_not_found);
   return std::nullopt;

@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::string_view default_name = "My Portfolio";
 
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text portfolio_not_found{"Portfolio not found", "Cartera no encontrada"};
 constexpr text::Text holding_not_found{"Holding not found", "Posición no encontrada"};
 constexpr text::Text symbol_required{"symbol is required: the asset to add, such as AAPL",
@@ -51,20 +49,6 @@ constexpr text::Text bad_date{"date must be a real calendar date written YYYY-MM
                               "date debe ser una fecha real escrita AAAA-MM-DD"};
 constexpr text::Text early_date{"date must be in 1900 or later", "date debe ser de 1900 o posterior"};
 constexpr text::Text future_date{"date cannot be in the future", "date no puede estar en el futuro"};
-
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
-std::optional<Response> check_ids(const Request& request, std::initializer_list<std::string_view> names) {
-  for (auto name : names)
-    if (!watchlists::valid_id(request.param(name).value_or("")))
-      return http::error_response(request, 400, "invalid_id", invalid_id);
-  return std::nullopt;
-}
 
 Response refused(const Request& request, Refusal refusal) {
   switch (refusal) {
@@ -151,7 +135,7 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "GET", "/portfolio/{id}",
              [&store, &market](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                auto p = store.find(caller.user_id(), *request.param("id"));
                if (!p) return http::error_response(request, 404, "not_found", portfolio_not_found);
                return portfolio_json(market, store, caller.user_id(), *p);
@@ -159,7 +143,7 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "GET", "/portfolio/{id}/holdings",
              [&store, &market](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                std::string id = *request.param("id");
                if (!store.find(caller.user_id(), id))
                  return http::error_response(request, 404, "not_found", portfolio_not_found);
@@ -171,8 +155,8 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
   routes.add(
       api::Access::signed_in, "POST", "/portfolio/{id}/holdings",
       [&store, &market](Request& request, const api::Caller& caller) {
-        if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
-        return with_body(request, [&](const Json& body) {
+        if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
+        return http::with_json_body(request, [&](const Json& body) {
           http::BodyReader reader(request, body);
           auto raw_symbol = reader.text("symbol");
           auto raw_type = reader.text("type");
@@ -220,8 +204,8 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "PATCH", "/portfolio/{id}/holdings/{hid}",
              [&store, &market](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id", "hid"})) return std::move(*bad);
-               return with_body(request, [&](const Json& body) {
+               if (auto bad = http::check_path_ids(request, {"id", "hid"})) return std::move(*bad);
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  HoldingChange change;
                  auto quantity = amount_field(request, body, "quantity", true);
@@ -244,7 +228,7 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "DELETE", "/portfolio/{id}/holdings/{hid}",
              [&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id", "hid"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id", "hid"})) return std::move(*bad);
                std::string hid = *request.param("hid");
                if (!store.remove_holding(caller.user_id(), *request.param("id"), hid))
                  return refused(request, Refusal::not_found);
@@ -253,7 +237,7 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "GET", "/portfolio/{id}/holdings/{hid}/transactions",
              [&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id", "hid"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id", "hid"})) return std::move(*bad);
                auto list = store.transactions(caller.user_id(), *request.param("id"), *request.param("hid"));
                if (!list) return refused(request, Refusal::not_found);
                Json out = Json::array();
@@ -264,8 +248,8 @@ void add_routes(api::RouteTable& routes, PortfolioStore& store, market::MarketSe
   routes.add(
       api::Access::signed_in, "POST", "/portfolio/{id}/holdings/{hid}/transactions",
       [&store, &market](Request& request, const api::Caller& caller) {
-        if (auto bad = check_ids(request, {"id", "hid"})) return std::move(*bad);
-        return with_body(request, [&](const Json& body) {
+        if (auto bad = http::check_path_ids(request, {"id", "hid"})) return std::move(*bad);
+        return http::with_json_body(request, [&](const Json& body) {
           http::BodyReader reader(request, body);
           auto raw_side = reader.text("type");
           auto raw_date = reader.text("date");

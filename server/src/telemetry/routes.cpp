@@ -72,20 +72,13 @@ Json campaign_summary(const std::optional<std::string>& token, const std::filesy
   return summary;
 }
 
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
 }  // namespace
 
 void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock clock,
                 std::filesystem::path attribution_links, Limits limits) {
   routes.add(api::Access::optional_sign_in, "POST", "/analytics/event",
              [&store, clock, limits](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  // A batch {events: [...]}, or a single {event, metadata}.
                  // Pointers into the body: the caller's values are read where they are, never copied.
                  std::vector<const Json*> items;
@@ -114,7 +107,7 @@ void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock cloc
 
   routes.add(api::Access::signed_in, "POST", "/analytics/firebase-instance-id",
              [&store, clock](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& json) {
+               return http::with_json_body(request, [&](const Json& json) {
                  http::BodyReader body(request, json);
                  auto instance = body.text("appInstanceId");
                  auto platform = body.text("platform");
@@ -128,7 +121,7 @@ void add_routes(api::RouteTable& routes, TelemetryStore& store, util::Clock cloc
 
   routes.add(api::Access::signed_in, "POST", "/attribution/claim",
              [&store, clock, attribution_links](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& json) {
+               return http::with_json_body(request, [&](const Json& json) {
                  http::BodyReader body(request, json);
                  auto token = body.text("token");
                  const Json* fingerprint = body.object("fingerprint");

@@ -1,5 +1,7 @@
 #include "util/checked.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -114,6 +116,14 @@ std::optional<std::int64_t> checked_mul(std::int64_t a, std::int64_t b) {
   std::int64_t r;
   if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
   return r;
+}
+
+bool valid_id(std::string_view id) {
+  constexpr std::size_t max_id_chars = 100;
+  if (id.empty() || id.size() > max_id_chars) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
 }
 
 }  // namespace vexa::server::util

@@ -29,6 +29,10 @@ std::optional<std::int64_t> parse_calendar(std::string_view text);
 // are taken as epoch milliseconds. Nothing for anything else.
 std::optional<std::int64_t> parse_time(std::string_view text);
 
+// An id this server could have handed out (or a folder id a client made): 1 to 100 of A-Z, a-z, 0-9, '-' and
+// '_'. Anything else named in an address or a body is refused before it reaches a store.
+bool valid_id(std::string_view id);
+
 // Days since 1970-01-01 of a proleptic Gregorian date; the date must exist.
 std::optional<std::int64_t> days_from_date(std::int64_t year, int month, int day);
 

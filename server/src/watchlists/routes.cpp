@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::string_view first_list_name = "Main";
 
-constexpr text::Text invalid_id{"The id in the address is not valid",
-                                "El identificador de la dirección no es válido"};
 constexpr text::Text list_not_found{"Watchlist not found", "Lista no encontrada"};
 constexpr text::Text item_not_found{"Watchlist item not found", "Elemento de la lista no encontrado"};
 constexpr text::Text name_required{"Watchlist name is required", "El nombre de la lista es obligatorio"};
@@ -38,13 +36,6 @@ constexpr text::Text bad_type{"type must be STOCK, CRYPTO, FOREX or COMMODITY",
                               "type debe ser STOCK, CRYPTO, FOREX o COMMODITY"};
 constexpr text::Text folders_required{"The body needs \"folders\", a list of folders",
                                       "El cuerpo necesita \"folders\", una lista de carpetas"};
-
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
 
 Response refused(const Request& request, Refusal refusal, const std::string& name = {}) {
   switch (refusal) {
@@ -84,14 +75,6 @@ std::variant<std::string, Response> body_name(const Request& request, const Json
     }
   }
   return std::get<std::string>(std::move(name));
-}
-
-// The path parameters named, each checked to be an id this server could have handed out.
-std::optional<Response> check_ids(const Request& request, std::initializer_list<std::string_view> names) {
-  for (auto name : names)
-    if (!valid_id(request.param(name).value_or("")))
-      return http::error_response(request, 400, "invalid_id", invalid_id);
-  return std::nullopt;
 }
 
 Response folder_refusal(const Request& request, const FolderProblem& p) {
@@ -190,7 +173,7 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "POST", "/watchlists",
              [&store, &market, clock](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  auto name = body_name(request, body);
                  if (auto* refusal = std::get_if<Response>(&name)) return std::move(*refusal);
                  const auto& n = std::get<std::string>(name);
@@ -204,8 +187,8 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "PATCH", "/watchlists/{id}",
              [&store, &market](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
-               return with_body(request, [&](const Json& body) {
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
+               return http::with_json_body(request, [&](const Json& body) {
                  auto name = body_name(request, body);
                  if (auto* refusal = std::get_if<Response>(&name)) return std::move(*refusal);
                  const auto& n = std::get<std::string>(name);
@@ -218,7 +201,7 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "DELETE", "/watchlists/{id}",
              [&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
                std::string id = *request.param("id");
                if (auto r = store.remove(caller.user_id(), id)) return refused(request, *r);
                return http::json_response(200, Json{{"id", id}, {"deleted", true}});
@@ -226,8 +209,8 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "POST", "/watchlists/{id}/items",
              [&store, &market, clock](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id"})) return std::move(*bad);
-               return with_body(request, [&](const Json& body) {
+               if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
+               return http::with_json_body(request, [&](const Json& body) {
                  http::BodyReader reader(request, body);
                  auto raw_symbol = reader.text("symbol");
                  auto raw_type = reader.text("type");
@@ -253,7 +236,7 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "DELETE", "/watchlists/{id}/items/{itemId}",
              [&store](Request& request, const api::Caller& caller) {
-               if (auto bad = check_ids(request, {"id", "itemId"})) return std::move(*bad);
+               if (auto bad = http::check_path_ids(request, {"id", "itemId"})) return std::move(*bad);
                std::string item_id = *request.param("itemId");
                if (!store.remove_item(caller.user_id(), *request.param("id"), item_id))
                  return http::error_response(request, 404, "not_found", item_not_found);
@@ -269,7 +252,7 @@ void add_routes(api::RouteTable& routes, WatchlistStore& store, market::MarketSe
 
   routes.add(api::Access::signed_in, "PUT", "/watchlists/folders",
              [&store](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  auto list = body.find("folders");
                  if (list == body.end())
                    return http::error_response(request, 400, "invalid_folders", folders_required);

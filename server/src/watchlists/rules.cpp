@@ -5,6 +5,8 @@
 #include <map>
 #include <unordered_set>
 
+#include "util/checked.hpp"
+
 namespace vexa::server::watchlists {
 namespace {
 
@@ -99,13 +101,6 @@ std::optional<std::string> normalise_symbol(std::string_view raw) {
   return out;
 }
 
-bool valid_id(std::string_view id) {
-  if (id.empty() || id.size() > max_id_chars) return false;
-  return std::all_of(id.begin(), id.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-  });
-}
-
 std::variant<std::vector<Folder>, FolderProblem> read_folders(const nlohmann::json& list) {
   using Kind = FolderProblem::Kind;
   if (!list.is_array()) return FolderProblem{Kind::not_a_list, 0};
@@ -117,7 +112,7 @@ std::variant<std::vector<Folder>, FolderProblem> read_folders(const nlohmann::js
     if (!j.is_object()) return FolderProblem{Kind::not_an_object, i};
     Folder f;
     auto id = j.find("id");
-    if (id == j.end() || !id->is_string() || !valid_id(id->get_ref<const std::string&>()))
+    if (id == j.end() || !id->is_string() || !util::valid_id(id->get_ref<const std::string&>()))
       return FolderProblem{Kind::bad_id, i};
     f.id = id->get<std::string>();
     if (!at.emplace(f.id, i).second) return FolderProblem{Kind::duplicate_id, i};
@@ -130,7 +125,7 @@ std::variant<std::vector<Folder>, FolderProblem> read_folders(const nlohmann::js
 
     auto parent = j.find("parentId");
     if (parent != j.end() && !parent->is_null()) {
-      if (!parent->is_string() || !valid_id(parent->get_ref<const std::string&>()))
+      if (!parent->is_string() || !util::valid_id(parent->get_ref<const std::string&>()))
         return FolderProblem{Kind::bad_parent, i};
       f.parent_id = parent->get<std::string>();
     }

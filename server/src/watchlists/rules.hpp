@@ -23,7 +23,6 @@ inline constexpr std::size_t max_folders = 500;            // per user
 inline constexpr std::size_t max_folder_depth = 50;
 inline constexpr std::size_t max_folder_symbols = 10000;  // per folder (the request size bounds the total)
 inline constexpr std::size_t max_symbol_chars = 24;
-inline constexpr std::size_t max_id_chars = 100;
 
 // A name as stored: trimmed of white space at both ends, at most `max_chars` characters.
 enum class NameProblem { empty, too_long, control_character };
@@ -35,9 +34,6 @@ std::string fold_name(std::string_view name);
 
 // Trimmed and upper-cased; 1 to 24 characters of A-Z, 0-9 and . - = / ^. Nothing for anything else.
 std::optional<std::string> normalise_symbol(std::string_view raw);
-
-// Ids this server hands out (and folder ids the client makes): 1 to 100 of A-Z, a-z, 0-9, "-" and "_".
-bool valid_id(std::string_view id);
 
 // Why a folder tree was refused: which folder (from 0) and what is wrong with it.
 struct FolderProblem {

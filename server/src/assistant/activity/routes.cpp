@@ -84,13 +84,6 @@ Json to_json(const ActivityItem& item, bool with_detail) {
   return j;
 }
 
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
 }  // namespace
 
 std::string Activity::record(const std::string& user_id, const ActivityEntry& in) {
@@ -166,7 +159,7 @@ void add_routes(api::RouteTable& routes, Activity& activity) {
 void add_dev_routes(api::RouteTable& routes, Activity& activity) {
   routes.add(api::Access::signed_in, "POST", "/dev/activity",
              [&activity](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& json) {
+               return http::with_json_body(request, [&](const Json& json) {
                  http::BodyReader body(request, json);
                  ActivityEntry e;
                  e.tool_call_id = body.text("toolCallId");

@@ -31,13 +31,6 @@ constexpr text::Text bad_enabled{
 constexpr text::Text bad_type{"type must be morning, premarket, postclose or weekly",
                               "type debe ser morning, premarket, postclose o weekly"};
 
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
 bool strict_hhmm(std::string_view t) {
   if (t.size() != 5 || t[2] != ':') return false;
   for (std::size_t i : {0u, 1u, 3u, 4u})
@@ -122,7 +115,7 @@ void add_routes(api::RouteTable& routes, Briefs& briefs) {
   // An empty object reads the settings; fields change them (all checked before anything is stored).
   routes.add(api::Access::signed_in, "PUT", "/briefing/morning/config",
              [&briefs](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& body) {
+               return http::with_json_body(request, [&](const Json& body) {
                  BriefConfig config = briefs.config_for(caller.user_id());
                  if (body.empty()) return http::json_response(200, config_json(config));
                  if (auto refusal = apply(request, body, config)) return std::move(*refusal);

@@ -31,13 +31,6 @@ Response malformed_item(const Request& request, std::size_t index) {
   return http::json_response(400, Json{{"message", message}, {"error", message}, {"code", "malformed_fact"}});
 }
 
-template <typename F>
-Response with_body(const Request& request, F f) {
-  auto parsed = http::parse_json_object(request);
-  if (auto* refusal = std::get_if<http::Refusal>(&parsed)) return std::move(refusal->response);
-  return f(std::get<Json>(parsed));
-}
-
 Json outcome_json(const AddOutcome& outcome, int malformed) {
   return {{"injected", outcome.injected},
           {"reasons",
@@ -47,7 +40,7 @@ Json outcome_json(const AddOutcome& outcome, int malformed) {
 // POST /memory/facts adds what it can and counts the rest; /replace is all or nothing: one unusable fact
 // refuses the whole request and the stored facts stay as they were.
 Response import(Request& request, const api::Caller& caller, Memory& memory, bool replace) {
-  return with_body(request, [&](const Json& body) {
+  return http::with_json_body(request, [&](const Json& body) {
     auto list = body.find("facts");
     if (list == body.end() || !list->is_array())
       return http::error_response(request, 400, "invalid_input", facts_required);
@@ -100,7 +93,7 @@ void add_routes(api::RouteTable& routes, Memory& memory) {
 
   routes.add(api::Access::signed_in, "DELETE", "/memory/facts/bulk",
              [&memory](Request& request, const api::Caller& caller) {
-               return with_body(request, [&](const Json& json) {
+               return http::with_json_body(request, [&](const Json& json) {
                  http::BodyReader body(request, json);
                  auto type = body.text("type");
                  auto symbol = body.text("symbol");
