@@ -1,12 +1,11 @@
 // "Dividend Calendar": coming ex-dividend dates of listed shares, with amount and yield.
 import { useCallback } from 'react';
 import { pick, say, useLanguage } from '../../core';
-import { formatShortDate } from '../../ui';
+import { formatShortDate, useNow } from '../../ui';
 import { onActivateKey, openAsset } from '../dashboard/openAsset';
 import { daysUntilLocal } from './calendarDates';
 import { CalendarFrame } from './CalendarFrame';
 import { DIVIDEND_HORIZON_DAYS, isSoon, readDividends, yieldBand } from './listings';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import { useSelfLoad } from './useSelfLoad';
 

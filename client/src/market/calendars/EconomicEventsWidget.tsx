@@ -1,11 +1,10 @@
 // "Economic Events": the overview's economic calendar, the important releases by default.
 import { useState } from 'react';
 import { pick, useLanguage } from '../../core';
-import { formatShortDate } from '../../ui';
+import { formatShortDate, useNow } from '../../ui';
 import { useDashboardStore, useDashboardSubscription } from '../dashboard/useDashboardStore';
 import { daysUntilNewYork } from './calendarDates';
 import { effectiveImportance, hasFigures, readEvents } from './events';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import '../market.css';
 

@@ -1,9 +1,8 @@
 // "FOMC Countdown": days to the Federal Reserve's next meeting, the current rate and the next meetings.
 import { pick, say, useLanguage } from '../../core';
-import { formatShortDate } from '../../ui';
+import { formatShortDate, useNow } from '../../ui';
 import { CalendarFrame } from './CalendarFrame';
 import { meetingCountdown, readFomcSchedule } from './events';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import { useSelfLoad } from './useSelfLoad';
 

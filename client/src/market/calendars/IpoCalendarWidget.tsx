@@ -1,10 +1,9 @@
 // "IPO Calendar": coming offerings by date, undated ones last.
 import { pick, say, useLanguage } from '../../core';
-import { formatShortDate } from '../../ui';
+import { formatShortDate, useNow } from '../../ui';
 import { daysUntilLocal } from './calendarDates';
 import { CalendarFrame } from './CalendarFrame';
 import { isSoon, priceRange, readIpos } from './listings';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import { useSelfLoad } from './useSelfLoad';
 

@@ -1,8 +1,8 @@
 // "Next Macro Release": the count of days to the next high-impact economic release.
+import { useNow } from '../../ui';
 import { pick, say, useLanguage } from '../../core';
 import { CalendarFrame } from './CalendarFrame';
 import { readEvents, upcomingHighImpact } from './events';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import { useSelfLoad } from './useSelfLoad';
 

@@ -2,11 +2,10 @@
 // none, merged from a few large stocks' own lists.
 import { useEffect, useMemo, useState } from 'react';
 import { apiClient, pick, say, useLanguage } from '../../core';
-import { ageOf, formatAge, withQuery } from '../../ui';
+import { ageOf, formatAge, withQuery, useNow } from '../../ui';
 import { onActivateKey, openAsset } from '../dashboard/openAsset';
 import { useDashboardStore, useDashboardSubscription } from '../dashboard/useDashboardStore';
 import { FALLBACK_LIMIT, FALLBACK_SYMBOLS, filingDelay, filterTrades, mergeTrades, PAGE_SIZE, partyLetter, readTrades, tradeAction, type PoliticianTrade } from './politicians';
-import { useNow } from '../refresh/useNow';
 import { CAL_TEXT } from './texts';
 import '../market.css';
 

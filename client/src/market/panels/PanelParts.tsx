@@ -2,8 +2,7 @@
 // footer with the stale mark and the time of the data.
 import type { ReactNode } from 'react';
 import { pick, say, useLanguage } from '../../core';
-import { ageOf, formatAge } from '../../ui';
-import { useNow } from '../refresh/useNow';
+import { ageOf, formatAge, useNow } from '../../ui';
 import { sparkPoints, updatedAt } from './panelFormats';
 import { PANEL_TEXT } from './texts';
 import type { PanelLoad } from './usePanelPoll';
