@@ -4,6 +4,7 @@ import { installAsset } from '../asset';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
 import { installAlerts } from '../alerts';
 import { installMemory } from '../memory';
+import { installWidgetAnalysis } from '../analysis';
 import { installPortfolio } from '../portfolio';
 import { installWatchlists } from '../watchlists';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
@@ -28,5 +29,6 @@ export function prepareBeforeRender(): void {
   installAlerts();
   installAsset();
   installMemory();
+  installWidgetAnalysis();
   window.addEventListener('pagehide', () => flushSync());
 }

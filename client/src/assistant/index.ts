@@ -5,6 +5,7 @@ import { lazyWithRecovery } from '../core';
 export const ChatColumn = lazyWithRecovery(() => import('./views/ChatColumn'));
 export { installChat } from './install';
 export { useChatStore } from './state/chatStore';
+export { setRoutingHint } from './state/routingHint';
 export { useChatFeedbackStore } from './state/useChatFeedbackStore';
 export { useDashboardPinsStore } from './pins/usePinsStore';
 export { provideActivitySink, type ActivitySink, type LiveActivityItem } from './activity/liveItems';

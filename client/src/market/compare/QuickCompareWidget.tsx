@@ -11,6 +11,7 @@ import { COMPARE_WINDOWS, MAX_PINS, returnSeries, WINDOW_RANGE, windowStartSecon
 import { COMPARE_TEXT, PRESETS, SERIES_COLOURS } from './texts';
 import { useQuickCompareStore } from './useQuickCompareStore';
 import '../market.css';
+import { useWidgetData } from '../../analysis';
 
 const barsFor = createBarsCache((symbol, type, range) => marketData.fetchBars(symbol, type as AssetClass, range));
 const SEARCH_DELAY_MS = 250;
@@ -101,6 +102,7 @@ export default function QuickCompareWidget() {
   const language = useLanguage();
   const t = (pair: { en: string; es: string }) => pick(pair, language);
   const { pinnedSymbols: pins, mode, window, pin, unpin, pinMany, setMode, setWindow } = useQuickCompareStore();
+  useWidgetData('quick-compare', { kind: 'compare', state: { symbols: pins, mode, window } });
   const loads = useBars(pins, window);
   const [searching, setSearching] = useState(false);
   const root = useRef<HTMLDivElement>(null);

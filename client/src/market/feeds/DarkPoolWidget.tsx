@@ -8,11 +8,13 @@ import { formatPremium } from './flowFormats';
 import type { DarkPoolPrint } from './rows';
 import { useFeed } from './useFeed';
 import '../market.css';
+import { useWidgetData } from '../../analysis';
 
 export default function DarkPoolWidget() {
   const language = useLanguage();
   const t = (pair: { en: string; es: string }) => pick(pair, language);
   const view = useFeed(FLOW_FEEDS.darkPool);
+  useWidgetData('dark-pool-prints', view.value?.available ? { kind: 'darkPool', rows: view.value.data } : null);
   return (
     <div className="mkt-widget" data-testid="dark-pool-prints">
       <div className="mkt-widget__body">

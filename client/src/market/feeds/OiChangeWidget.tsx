@@ -8,6 +8,7 @@ import type { OiMover } from './rows';
 import { SideChip } from './SideChip';
 import { useFeed } from './useFeed';
 import '../market.css';
+import { useWidgetData } from '../../analysis';
 
 const tone = (value: number | null) => (value === null || value === 0 ? '' : value > 0 ? 'mkt-up' : 'mkt-down');
 
@@ -15,6 +16,7 @@ export default function OiChangeWidget() {
   const language = useLanguage();
   const t = (pair: { en: string; es: string }) => pick(pair, language);
   const view = useFeed(FLOW_FEEDS.openInterest);
+  useWidgetData('oi-change', view.value?.available ? { kind: 'openInterest', rows: view.value.data } : null);
   return (
     <div className="mkt-widget" data-testid="oi-change">
       <div className="mkt-widget__body">

@@ -9,12 +9,14 @@ import { sortByPremium, type FlowRow } from './rows';
 import { useFeed } from './useFeed';
 import { SideChip } from './SideChip';
 import '../market.css';
+import { useWidgetData } from '../../analysis';
 
 export default function UnusualOptionsWidget() {
   const language = useLanguage();
   const t = (pair: { en: string; es: string }) => pick(pair, language);
   const view = useFeed(FLOW_FEEDS.flow);
   const rows = useMemo(() => sortByPremium(view.value?.data ?? []), [view.value]);
+  useWidgetData('unusual-options', view.value?.available ? { kind: 'flow', rows } : null);
   return (
     <div className="mkt-widget" data-testid="unusual-options">
       <div className="mkt-toolbar">
