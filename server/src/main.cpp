@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "app/grant_role.hpp"
 #include "config/config.hpp"
 
 int main(int argc, char** argv) {
   using namespace vexa::server;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "grant-role")
+    return app::grant_role(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   auto parsed = config::parse(args, config::process_environment());
   if (std::holds_alternative<config::ShowHelp>(parsed)) {
     std::cout << config::usage();

@@ -34,6 +34,9 @@
 #include "assistant/memory/routes.hpp"
 #include "assistant/routes.hpp"
 #include "assistant/schedule/minute_scheduler.hpp"
+#include "bot/bot_store.hpp"
+#include "bot/desk.hpp"
+#include "bot/routes.hpp"
 #include "assistant/store/sqlite_conversation_store.hpp"
 #include "auth/accounts.hpp"
 #include "auth/identity_providers.hpp"
@@ -285,6 +288,15 @@ int run(const config::Config& config, std::ostream& announce) {
   if (!push_problem.empty()) log::write(push_problem);
   portfolio::SqlitePortfolioStore portfolio_store(*db);
   brokerage::SqliteBrokerageStore brokerage_store(*db);
+  bot::SqliteBotStore bot_store(*db);
+  bot::BotDesk bot_desk(
+      bot_store,
+      [market_ptr](const std::string& ticker, market::Seconds at) -> std::optional<double> {
+        const market::Instrument* in = market_ptr->resolve(ticker);
+        if (!in) return std::nullopt;
+        return market_ptr->engine().price_at(market_ptr->index(*in), at);
+      },
+      [market_ptr] { return market_ptr->now(); });
   assistant::briefs::SqliteBriefStore brief_store(*db);
   BriefWatchlists brief_watchlists(watchlist_store);
   AssistantAccount assistant_account(portfolio_store, watchlist_store, *market);
@@ -369,6 +381,7 @@ int run(const config::Config& config, std::ostream& announce) {
   portfolio::add_routes(routes, portfolio_store, *market);
   notes::add_routes(routes, note_store, *market, clock);
   alerts::add_routes(routes, alert_store, device_tokens, *market);
+  bot::add_routes(routes, bot_desk);
   announcer = std::make_unique<alerts::Announcer>(device_tokens, push_sender.get(), &activity, public_url);
   evaluator = std::make_unique<alerts::Evaluator>(alert_store, *market, *announcer);
   brokerage::add_routes(routes, brokerage_store, portfolio_store, *market, clock,
@@ -388,6 +401,7 @@ int run(const config::Config& config, std::ostream& announce) {
   scheduler.add("attachment expiry", [&attachments] { attachments.sweep(); });
   scheduler.add("scheduled briefs", [&briefs] { briefs.run_schedule(); });
   scheduler.add("alert evaluation", [&evaluator] { evaluator->run(); });
+  scheduler.add("bot portfolios", [&bot_desk] { bot_desk.catch_up(); });
   scheduler.start();
 
   announce << "vexa-server listening on http://" << url_host(config.host) << ":" << *api_port << std::endl;

@@ -82,6 +82,9 @@ class AccountStore {
   virtual void revoke_session(std::string_view session_id, std::string_view reason, std::int64_t now) = 0;
   // Removes the user and, through the schema, everything that belongs to them.
   virtual bool delete_user(std::string_view user_id) = 0;
+  // Gives the registered account with this e-mail the role USER or ADMIN; false when there is none. Roles
+  // change only here, from the operator's command line: nothing in the HTTP API reaches it.
+  virtual bool set_role(std::string_view email, std::string_view role, std::int64_t now) = 0;
 
   virtual void add_password_reset(std::string_view user_id, const util::Bytes& hash, std::int64_t expires_at,
                                   std::int64_t now) = 0;

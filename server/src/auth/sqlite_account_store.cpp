@@ -205,6 +205,15 @@ void SqliteAccountStore::revoke_session(std::string_view session_id, std::string
   tx.commit();
 }
 
+bool SqliteAccountStore::set_role(std::string_view email, std::string_view role, std::int64_t now) {
+  auto c = db_.acquire();
+  return c->prepare("UPDATE users SET role = ?, updated_at = ? WHERE email = ? AND role <> 'GUEST'")
+             .bind(1, role)
+             .bind(2, now)
+             .bind(3, email)
+             .run() > 0;
+}
+
 bool SqliteAccountStore::delete_user(std::string_view user_id) {
   auto c = db_.acquire();
   Transaction tx(*c);

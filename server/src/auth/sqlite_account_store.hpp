@@ -22,6 +22,7 @@ class SqliteAccountStore final : public AccountStore {
   std::optional<std::pair<std::string, std::string>> refresh_owner(const util::Bytes& hash) override;
   void revoke_session(std::string_view session_id, std::string_view reason, std::int64_t now) override;
   bool delete_user(std::string_view user_id) override;
+  bool set_role(std::string_view email, std::string_view role, std::int64_t now) override;
   void add_password_reset(std::string_view user_id, const util::Bytes& hash, std::int64_t expires_at,
                           std::int64_t now) override;
   bool password_reset_usable(const util::Bytes& hash, std::int64_t now) override;

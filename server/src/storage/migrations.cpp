@@ -356,6 +356,54 @@ CREATE TABLE device_tokens (
 );
 CREATE INDEX device_tokens_user ON device_tokens(user_id, registered_at);
 )sql"},
+    {9, "bot portfolios", R"sql(
+CREATE TABLE bot_portfolios (
+  id TEXT PRIMARY KEY,
+  kind TEXT NOT NULL,                -- STOCKS, CRYPTO
+  name TEXT NOT NULL,
+  status TEXT NOT NULL,              -- ACTIVE, PAUSED, HALTED, LIQUIDATING, ARCHIVED
+  cash INTEGER NOT NULL,             -- money, prices and quantities in hundred-millionths
+  initial_nav INTEGER NOT NULL,
+  peak_nav INTEGER NOT NULL,
+  kill_switch INTEGER NOT NULL,
+  inception_at INTEGER NOT NULL,     -- milliseconds, market clock
+  processed_until INTEGER NOT NULL,  -- every job due up to here has run
+  last_decision_at INTEGER,
+  next_trade INTEGER NOT NULL
+);
+CREATE TABLE bot_trades (
+  id TEXT PRIMARY KEY,
+  portfolio_id TEXT NOT NULL REFERENCES bot_portfolios(id) ON DELETE CASCADE,
+  ticker TEXT NOT NULL,
+  side TEXT NOT NULL,                -- BUY, SELL
+  qty INTEGER NOT NULL,
+  status TEXT NOT NULL,              -- OPEN, CLOSED
+  opened_at INTEGER NOT NULL,
+  closed_at INTEGER,
+  entry_price INTEGER NOT NULL,
+  exit_price INTEGER,
+  realized_pnl INTEGER,
+  conviction INTEGER NOT NULL,       -- 0-10
+  thesis TEXT NOT NULL,              -- JSON
+  signals TEXT NOT NULL              -- JSON
+);
+-- The page order (newest opening first, by id) of a portfolio's trades.
+CREATE INDEX bot_trades_order ON bot_trades(portfolio_id, opened_at, id);
+CREATE TABLE bot_decisions (
+  portfolio_id TEXT NOT NULL REFERENCES bot_portfolios(id) ON DELETE CASCADE,
+  at INTEGER NOT NULL,
+  job TEXT NOT NULL,                 -- the schedule's job id
+  summary TEXT NOT NULL
+);
+CREATE INDEX bot_decisions_portfolio ON bot_decisions(portfolio_id, at);
+CREATE TABLE bot_nav (
+  portfolio_id TEXT NOT NULL REFERENCES bot_portfolios(id) ON DELETE CASCADE,
+  at INTEGER NOT NULL,
+  nav INTEGER NOT NULL,
+  benchmark INTEGER NOT NULL,        -- the benchmark's price at the same instant
+  PRIMARY KEY (portfolio_id, at)
+);
+)sql"},
 };
 
 std::int64_t now_ms() {
