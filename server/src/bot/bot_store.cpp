@@ -18,9 +18,21 @@ std::optional<double> amount(const std::optional<std::int64_t>& units) {
 
 
 BotPortfolio read_portfolio(const storage::Statement& s) {
-  return BotPortfolio{s.text(0),           s.text(1),         s.text(2),          s.text(3),
-                      amount(s.int64(4)),  amount(s.int64(5)), amount(s.int64(6)), s.int64(7) != 0,
-                      s.int64(8),          s.int64(9),        s.optional_int64(10), s.int64(11)};
+  BotPortfolio p;
+  p.id = s.text(0);
+  p.kind = s.text(1);
+  p.name = s.text(2);
+  p.status = s.text(3);
+  p.cash = amount(s.int64(4));
+  p.initial_nav = amount(s.int64(5));
+  p.peak_nav = amount(s.int64(6));
+  p.kill_switch = s.int64(7) != 0;
+  p.killed_at = s.optional_int64(8);
+  p.inception_at = s.int64(9);
+  p.processed_until = s.int64(10);
+  p.last_decision_at = s.optional_int64(11);
+  p.next_trade = s.int64(12);
+  return p;
 }
 
 BotTrade read_trade(const storage::Statement& s) {
@@ -47,8 +59,8 @@ BotTrade read_trade(const storage::Statement& s) {
 std::vector<BotPortfolio> SqliteBotStore::portfolios() {
   auto c = db_.acquire();
   auto s = c->prepare(
-      "SELECT id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, inception_at, processed_until, "
-      "last_decision_at, next_trade FROM bot_portfolios ORDER BY kind DESC, id");
+      "SELECT id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, killed_at, inception_at, "
+      "processed_until, last_decision_at, next_trade FROM bot_portfolios ORDER BY kind DESC, id");
   std::vector<BotPortfolio> out;
   while (s.step()) out.push_back(read_portfolio(s));
   return out;
@@ -57,8 +69,8 @@ std::vector<BotPortfolio> SqliteBotStore::portfolios() {
 std::optional<BotPortfolio> SqliteBotStore::portfolio(const std::string& id) {
   auto c = db_.acquire();
   auto s = c->prepare(
-      "SELECT id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, inception_at, processed_until, "
-      "last_decision_at, next_trade FROM bot_portfolios WHERE id = ?");
+      "SELECT id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, killed_at, inception_at, "
+      "processed_until, last_decision_at, next_trade FROM bot_portfolios WHERE id = ?");
   s.bind(1, id);
   if (!s.step()) return std::nullopt;
   return read_portfolio(s);
@@ -67,8 +79,8 @@ std::optional<BotPortfolio> SqliteBotStore::portfolio(const std::string& id) {
 void SqliteBotStore::create(const BotPortfolio& p) {
   auto c = db_.acquire();
   c->prepare(
-       "INSERT INTO bot_portfolios (id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, "
-       "inception_at, processed_until, last_decision_at, next_trade) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+       "INSERT INTO bot_portfolios (id, kind, name, status, cash, initial_nav, peak_nav, kill_switch, killed_at, "
+       "inception_at, processed_until, last_decision_at, next_trade) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
        "ON CONFLICT (id) DO NOTHING")
       .bind(1, p.id)
       .bind(2, p.kind)
@@ -78,10 +90,11 @@ void SqliteBotStore::create(const BotPortfolio& p) {
       .bind(6, units(p.initial_nav))
       .bind(7, units(p.peak_nav))
       .bind(8, p.kill_switch ? 1 : 0)
-      .bind(9, p.inception_at)
-      .bind(10, p.processed_until)
-      .bind(11, p.last_decision_at)
-      .bind(12, p.next_trade)
+      .bind(9, p.killed_at)
+      .bind(10, p.inception_at)
+      .bind(11, p.processed_until)
+      .bind(12, p.last_decision_at)
+      .bind(13, p.next_trade)
       .run();
 }
 
@@ -163,16 +176,17 @@ void SqliteBotStore::apply(const BotChanges& changes) {
   auto c = db_.acquire();
   storage::Transaction tx(*c);
   c->prepare(
-       "UPDATE bot_portfolios SET status = ?, cash = ?, peak_nav = ?, kill_switch = ?, processed_until = ?, "
-       "last_decision_at = ?, next_trade = ? WHERE id = ?")
+       "UPDATE bot_portfolios SET status = ?, cash = ?, peak_nav = ?, kill_switch = ?, killed_at = ?, "
+       "processed_until = ?, last_decision_at = ?, next_trade = ? WHERE id = ?")
       .bind(1, p.status)
       .bind(2, units(p.cash))
       .bind(3, units(p.peak_nav))
       .bind(4, p.kill_switch ? 1 : 0)
-      .bind(5, p.processed_until)
-      .bind(6, p.last_decision_at)
-      .bind(7, p.next_trade)
-      .bind(8, p.id)
+      .bind(5, p.killed_at)
+      .bind(6, p.processed_until)
+      .bind(7, p.last_decision_at)
+      .bind(8, p.next_trade)
+      .bind(9, p.id)
       .run();
   for (const auto& t : changes.opened) {
     c->prepare(

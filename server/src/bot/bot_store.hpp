@@ -20,6 +20,7 @@ struct BotPortfolio {
   double initial_nav = 0;
   double peak_nav = 0;
   bool kill_switch = false;
+  std::optional<std::int64_t> killed_at;
   std::int64_t inception_at = 0;     // milliseconds, market clock
   std::int64_t processed_until = 0;  // every job due up to here has run
   std::optional<std::int64_t> last_decision_at;

@@ -46,11 +46,14 @@ Json summary(BotDesk& desk, const BotPortfolio& p) {
   return summary_json(p, nav, ytd_return_pct(desk.store().nav_history(p.id), p.initial_nav, nav, desk.now()));
 }
 
-// The stored daily history with the present as its last point.
+// The stored daily history between the start (the initial NAV) and the present.
 std::vector<NavPoint> history_to_now(BotDesk& desk, const BotPortfolio& p) {
   auto history = desk.store().nav_history(p.id);
   const Profile* profile = profile_for(p.id);
   market::Seconds now = desk.now();
+  if (profile && (history.empty() || history.front().at > p.inception_at))
+    history.insert(history.begin(), NavPoint{p.inception_at, p.initial_nav,
+                                             desk.price()(profile->benchmark, p.inception_at / 1000).value_or(0)});
   if (profile && (history.empty() || history.back().at < now * 1000))
     history.push_back(NavPoint{now * 1000, nav_now(desk, p, desk.store().open_trades(p.id)),
                                desk.price()(profile->benchmark, now).value_or(0)});

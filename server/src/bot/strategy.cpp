@@ -14,6 +14,7 @@ using market::Seconds;
 using nlohmann::json;
 
 constexpr Seconds lookback = 20 * market::seconds_per_day;
+constexpr Seconds cool_off = 14 * market::seconds_per_day;
 
 std::string percent(double fraction) {
   char out[32];
@@ -131,6 +132,15 @@ void close_all(Run& run, Seconds at, const PriceAt& price, const std::string& re
 
 void rebalance(Run& run, const Profile& profile, Job job, Seconds at, const PriceAt& price) {
   std::string id(info(job).id);
+  BotPortfolio& p = run.portfolio;
+  if (p.kill_switch && p.killed_at && at * 1000 - *p.killed_at >= cool_off * 1000) {
+    p.kill_switch = false;
+    p.killed_at.reset();
+    p.status = "ACTIVE";
+    p.peak_nav = nav_at(p, run.open, price, at);
+    run.changes.decisions.push_back(
+        BotDecision{at * 1000, id, "Kill switch released after a 14-day cool-off: trading resumes."});
+  }
   if (run.portfolio.kill_switch || run.portfolio.status != "ACTIVE") {
     decide(run, id, at, "Rebalance skipped: the kill switch is engaged.");
     return;
@@ -198,6 +208,7 @@ void risk_check(Run& run, Job job, Seconds at, const PriceAt& price) {
   if (!run.portfolio.kill_switch && nav < run.portfolio.peak_nav * (1 - kill_drawdown)) {
     close_all(run, at, price, "Kill switch: drawdown beyond " + percent(-kill_drawdown));
     run.portfolio.kill_switch = true;
+    run.portfolio.killed_at = at * 1000;
     run.portfolio.status = "HALTED";
     decide(run, id, at, "Kill switch engaged: NAV " + money(nav) + " is more than 30% below its peak.");
     return;

@@ -12,7 +12,8 @@
 // The bots' rules: a momentum strategy over a fixed universe. At each rebalance the strongest names by
 // 20-day return are held in equal slots (the stocks bot also shorts the weakest when it is falling); each
 // position carries a stop and a target checked at every risk check; a drawdown of 30 % from the peak NAV
-// engages the kill switch, which closes everything and halts the bot. Everything is a pure function of the
+// engages the kill switch, which closes everything and halts the bot until the first rebalance 14 days
+// later, which releases it and measures the drawdown afresh. Everything is a pure function of the
 // prices, so a replay of the same market gives the same trades.
 namespace vexa::server::bot {
 

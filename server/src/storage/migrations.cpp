@@ -366,6 +366,7 @@ CREATE TABLE bot_portfolios (
   initial_nav INTEGER NOT NULL,
   peak_nav INTEGER NOT NULL,
   kill_switch INTEGER NOT NULL,
+  killed_at INTEGER,                 -- when the kill switch engaged
   inception_at INTEGER NOT NULL,     -- milliseconds, market clock
   processed_until INTEGER NOT NULL,  -- every job due up to here has run
   last_decision_at INTEGER,

@@ -137,10 +137,14 @@ TEST_F(Bots, TradesPageThroughACursorWithStatusAndSideFilters) {
     std::set<std::string> ids;
     for (std::size_t i = 0; i < all.size(); ++i) {
       EXPECT_TRUE(ids.insert(all[i]["id"].get<std::string>()).second);
-      if (i) EXPECT_GE(all[i - 1]["openedAt"].get<std::string>(), all[i]["openedAt"].get<std::string>());
+      if (i) {
+        EXPECT_GE(all[i - 1]["openedAt"].get<std::string>(), all[i]["openedAt"].get<std::string>());
+      }
     }
     json big = admin_get("/bot/portfolio/" + portfolio + "/trades?limit=200");
-    if (all.size() <= 200) EXPECT_EQ(json(all), big["trades"]);
+    if (all.size() <= 200) {
+      EXPECT_EQ(json(all), big["trades"]);
+    }
 
     struct Filter {
       std::string query, key, value;
@@ -209,7 +213,9 @@ TEST_F(Bots, SummaryPositionsAndFiguresAgree) {
     double nav = summary["cashUsd"].get<double>();
     for (const auto& p : positions) nav += p["qty"].get<double>() * p["currentPrice"].get<double>();
     EXPECT_NEAR(summary["currentNavUsd"].get<double>(), nav, 0.05);
-    if (!summary["killSwitchActive"].get<bool>()) EXPECT_FALSE(positions.empty());
+    if (!summary["killSwitchActive"].get<bool>()) {
+      EXPECT_FALSE(positions.empty());
+    }
     for (const auto& p : positions) {
       double pct = p["unrealizedPnlPct"].get<double>();
       EXPECT_NEAR(p["unrealizedPnl"].get<double>(), p["qty"].get<double>() * (p["currentPrice"].get<double>() - p["entryPrice"].get<double>()), 0.01);

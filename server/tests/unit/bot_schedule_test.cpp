@@ -11,7 +11,7 @@
 namespace vexa::server::bot {
 namespace {
 
-market::Seconds at(const std::string& iso) { return *util::parse_calendar(iso) / 1000; }
+market::Seconds at(const std::string& iso) { return *util::parse_calendar(iso); }
 
 TEST(BotSchedule, NextTimesAcrossTheWeekAndTheWeekend) {
   struct Case {
