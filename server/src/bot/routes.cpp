@@ -4,6 +4,7 @@
 
 #include "bot/figures.hpp"
 #include "bot/wire.hpp"
+#include "http/body.hpp"
 #include "http/json.hpp"
 #include "http/query.hpp"
 #include "text/text.hpp"
@@ -31,6 +32,7 @@ constexpr text::Text bad_period{"period must be 1W, 1M, 3M, YTD, 1Y or ALL",
 // Runs what fell due, then answers about the portfolio in the address (404 when there is none).
 template <typename F>
 Response with_portfolio(BotDesk& desk, const Request& request, F f) {
+  if (auto bad = http::check_path_ids(request, {"id"})) return std::move(*bad);
   desk.catch_up();
   auto p = desk.store().portfolio(request.param("id").value_or(""));
   if (!p) return http::error_response(request, 404, "not_found", portfolio_not_found);
@@ -118,6 +120,7 @@ void add_routes(api::RouteTable& routes, BotDesk& desk) {
   });
 
   routes.add(api::Access::admin, "GET", "/bot/portfolio/{id}/trades/{tradeId}", [&desk](Request& request) {
+    if (auto bad = http::check_path_ids(request, {"tradeId"})) return std::move(*bad);
     return with_portfolio(desk, request, [&](const BotPortfolio& p) {
       auto trade = desk.store().trade(p.id, request.param("tradeId").value_or(""));
       if (!trade) return http::error_response(request, 404, "not_found", trade_not_found);

@@ -4,7 +4,6 @@
 
 #include "util/checked.hpp"
 #include "util/clock.hpp"
-#include "watchlists/rules.hpp"
 
 namespace vexa::server::bot {
 
@@ -86,7 +85,7 @@ std::optional<TradePosition> read_cursor(std::string_view cursor) {
   auto at = util::parse_integer(rest.substr(0, dot));
   if (!at || *at < 0) return std::nullopt;
   std::string id(rest.substr(dot + 1));
-  if (!watchlists::valid_id(id)) return std::nullopt;
+  if (!util::valid_id(id)) return std::nullopt;
   return TradePosition{*at, std::move(id)};
 }
 
