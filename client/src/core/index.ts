@@ -15,6 +15,7 @@ export { onStripDoubleClick, onStripMouseDown } from './host/windowDrag';
 export { apiClient, provideRefreshRequest } from './api/client';
 export { ApiClient, type TokenProvider, type StreamImplementation, type StreamHandle } from './api/ApiClient';
 export { ApiError, isApiError } from './api/ApiError';
+export { blockPayload, splitStreamBlocks } from './api/eventBlocks';
 export { useConnectivityStore, watchConnectivity } from './api/connectivity';
 export { ConnectionBanner } from './api/ConnectionBanner';
 

@@ -1,27 +1,8 @@
-// The answer stream's wire format: blocks split by an empty line, the last "data: " line of a
-// block as its payload, and the payload turned into the chat's events in a fixed order.
+// The answer stream's payloads (the blocks are read by core's event-stream reader) turned into the chat's
+// events in a fixed order.
 import type { ChatStreamEvent } from '../state/types';
 
 export const DONE_MARKER = '[DONE]';
-const DATA_PREFIX = 'data: ';
-const SEPARATOR = '\n\n';
-
-/** The complete blocks in the buffer, and the unfinished rest that waits for the next chunk. */
-export function splitBlocks(buffer: string): { blocks: string[]; rest: string } {
-  const parts = buffer.split(SEPARATOR);
-  const rest = parts.pop() ?? '';
-  return { blocks: parts, rest };
-}
-
-/** The payload of one block: its last line that starts with "data: ", or null without one. */
-export function blockPayload(block: string): string | null {
-  let payload: string | null = null;
-  for (const line of block.split('\n')) {
-    if (line.startsWith(DATA_PREFIX)) payload = line.slice(DATA_PREFIX.length);
-  }
-  return payload;
-}
-
 /** A payload as the transport hands it on: the end marker, a JSON object, or null when unusable. */
 export function parsePayload(payload: string): typeof DONE_MARKER | Record<string, unknown> | null {
   if (payload === DONE_MARKER) return DONE_MARKER;

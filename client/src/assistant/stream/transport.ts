@@ -4,7 +4,8 @@
 import { OFFLINE_MESSAGE, type ApiClient, type StreamImplementation } from '../../core/api/ApiClient';
 import { ApiError } from '../../core/api/ApiError';
 import { useConnectivityStore } from '../../core/api/connectivity';
-import { blockPayload, chatEvents, isContentEvent, parsePayload, splitBlocks, DONE_MARKER } from './blocks';
+import { blockPayload, splitStreamBlocks } from '../../core';
+import { chatEvents, isContentEvent, parsePayload, DONE_MARKER } from './blocks';
 
 export const STREAM_RETRY_LIMIT = 5;
 export const STREAM_RETRY_DELAY_MS = 3000;
@@ -70,7 +71,7 @@ export function createStreamTransport(deps: TransportDeps): HeaderedStream {
         }
         if (chunk.done) break;
         buffer += decoder.decode(chunk.value, { stream: true });
-        const { blocks, rest } = splitBlocks(buffer);
+        const { blocks, rest } = splitStreamBlocks(buffer);
         buffer = rest;
         for (const block of blocks) {
           if (signal.aborted) return;

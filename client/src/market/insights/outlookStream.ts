@@ -1,7 +1,6 @@
-// The daily outlook stream: blocks split by an empty line, the last "data: " line of a block as its
-// payload. Unlike the chat's answers, "[DONE]" ends nothing here: only a "done" or "error" event, or
+// The daily outlook stream, read block by block as every event stream of the server is. Unlike the chat's answers, "[DONE]" ends nothing here: only a "done" or "error" event, or
 // the end of the body, does. Junk blocks are skipped so one bad line never stops the outlook.
-import { API_URL } from '../../core';
+import { API_URL, blockPayload, splitStreamBlocks } from '../../core';
 import { selectFetcher, type Fetcher } from '../../core/api/transport';
 import { isRecord } from '../dashboard/overview';
 
@@ -10,8 +9,6 @@ export type OutlookEvent =
   | { type: 'summary_chunk'; content: string }
   | { type: 'done'; generatedAt: string | null }
   | { type: 'error'; error: string };
-
-const DATA_PREFIX = 'data: ';
 
 function toEvent(payload: string): OutlookEvent | null {
   let value: unknown;
@@ -37,12 +34,10 @@ function toEvent(payload: string): OutlookEvent | null {
 
 /** The events of the complete blocks in `buffer`, and the unfinished rest. */
 export function readOutlookBlocks(buffer: string): { events: OutlookEvent[]; rest: string } {
-  const parts = buffer.split('\n\n');
-  const rest = parts.pop() ?? '';
+  const { blocks, rest } = splitStreamBlocks(buffer);
   const events: OutlookEvent[] = [];
-  for (const block of parts) {
-    let payload: string | null = null;
-    for (const line of block.split('\n')) if (line.startsWith(DATA_PREFIX)) payload = line.slice(DATA_PREFIX.length);
+  for (const block of blocks) {
+    const payload = blockPayload(block);
     const event = payload === null ? null : toEvent(payload);
     if (event) events.push(event);
   }
