@@ -38,6 +38,8 @@ export const MARKET_WIDGET_VIEWS: Record<string, ComponentType<MarketWidgetProps
   'prediction-markets': lazyView(() => import('../calendars/PredictionMarketsWidget')),
   'politician-trades': lazyView(() => import('../calendars/PoliticianTradesWidget')),
   'crypto-fear-greed': lazyView(() => import('../calendars/FearGreedWidget')),
+  'short-volume': lazyView(() => import('../insider/ShortVolumeWidget')),
+  'insider-activity': lazyView(() => import('../insider/InsiderWidget')),
   'macro-dashboard': lazyView(() => import('../panels/MacroPanel')),
   'energy-panel': lazyView(() => import('../panels/EnergyPanel'), PANEL_TEXT.energy.loading),
   'onchain-panel': lazyView(() => import('../panels/OnChainPanel'), PANEL_TEXT.onchain.loading),
