@@ -1,4 +1,5 @@
 // The page's four market-wide flow feeds, each one shared source over the API client.
+import { onSessionReset } from '../../account';
 import { apiClient } from '../../core';
 import { withQuery } from '../../ui';
 import { CADENCES } from '../refresh/cadences';
@@ -33,3 +34,8 @@ export const FLOW_FEEDS = {
   darkPool: feedOf<DarkPoolPrint[]>(withQuery('/uw/market-darkpool', { limit: FEED_LIMIT }), readDarkPool, 'optionsFlow', 'darkPool'),
   openInterest: feedOf<OiMover[]>(withQuery('/uw/oi-change', { limit: FEED_LIMIT }), readOiMovers, 'openInterest', 'openInterest'),
 } as const;
+
+// The feeds' last answers belong to the session that asked; the next account starts from nothing.
+onSessionReset(() => {
+  for (const feed of Object.values(FLOW_FEEDS)) feed.reset();
+});
