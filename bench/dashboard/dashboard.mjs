@@ -1,7 +1,8 @@
 // Requests the Dashboard sends per polling cycle, by endpoint, with every widget shown: the page's own
 // timers are driven by a controlled clock, so ten 15-second cycles take seconds, while the server's market
 // runs on an accelerated clock. Goal: one request per feed per cycle (the flow feeds per their own
-// cycle), none while the page is hidden.
+// cycle; the macro, energy and on-chain panels per theirs, and those three also while hidden, as they
+// are meant to be current when the window comes back), none while the page is hidden.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -20,10 +21,10 @@ function initialScriptKiB() {
   return bytes / 1024;
 }
 
-const FEEDS = /^\/(dashboard\/[\w-]+|heatmap\/\w+|movers\/[\w-]+|stocks\/snapshots\/alpaca|market-calendar\/regions|crypto\/bars|stocks\/bars|uw\/[\w-]+|news\/[\w-]+|market-outlook\/daily\/stream)/;
+const FEEDS = /^\/(dashboard\/[\w-]+|heatmap\/\w+|movers\/[\w-]+|stocks\/snapshots\/alpaca|market-calendar\/regions|crypto\/bars|stocks\/bars|uw\/[\w-]+|news\/[\w-]+|market-outlook\/daily\/stream|finra\/[\w-]+|insider\/[\w-]+|(?:macro|eia|onchain)\/dashboard|stocks\/[A-Z]+\/politician-trades)/;
 
 // The shared flow feeds poll on cadences of their own; each should read 1.00 per own cycle.
-const OWN_CYCLE_MS = { '/uw/market-flow': 60_000, '/uw/market-tide': 60_000, '/uw/market-darkpool': 60_000, '/uw/oi-change': 300_000 };
+const OWN_CYCLE_MS = { '/uw/market-flow': 60_000, '/uw/market-tide': 60_000, '/uw/market-darkpool': 60_000, '/uw/oi-change': 300_000, '/macro/dashboard': 60_000, '/eia/dashboard': 300_000, '/onchain/dashboard': 60_000 };
 
 async function main() {
   row('initial script', 'size (gzip)', initialScriptKiB().toFixed(1), 'KiB');
