@@ -1,6 +1,7 @@
 // The page's start-up steps that run before and around the first render.
 import { authStore, captureWebSignInReturn, onSignedIn } from '../account';
 import { installAsset } from '../asset';
+import { installBot } from '../bot';
 import { migrateLegacyKeys } from '../core/persistence/migrateLegacyKeys';
 import { installAlerts } from '../alerts';
 import { installMemory } from '../memory';
@@ -26,6 +27,7 @@ export function prepareBeforeRender(): void {
   // Before the session is restored, so the first sign-in already loads the lists.
   installWatchlists();
   installPortfolio();
+  installBot();
   installAlerts();
   installAsset();
   installMemory();

@@ -3,6 +3,7 @@
 // watchlists and open movers refresh every 30 seconds, hidden window or not.
 import { Suspense, useEffect, useRef, type ReactNode } from 'react';
 import { Bitcoin, ChevronDown, ChevronRight, DollarSign, LayoutDashboard, LineChart, PanelLeftClose, Search, Settings, Wallet, X } from 'lucide-react';
+import { AiPortfolioButton } from '../../bot';
 import { fill, pick, platformFlags, say, useLanguage } from '../../core';
 import type { AssetClass } from '../../market';
 import { Spinner } from '../../ui';
@@ -177,6 +178,7 @@ export default function ExplorerColumn() {
         <button type="button" onClick={() => layout().openPortfolioTab()}>
           <Wallet size={12} aria-hidden /> {say(T.portfolio, undefined, language)}
         </button>
+        <AiPortfolioButton />
       </nav>
       {recent.length > 0 && !searching && (
         <div className="ex-recent" data-testid="explorer-recent">
