@@ -1,12 +1,12 @@
 import { expect, test, type Page } from '@playwright/test';
 import { BACKEND_URL } from '../support/addresses';
+import { dashboardWith } from '../support/board';
 
 // Memory and the morning brief against the real server: a fact said in the chat is listed in the
 // Memory view and deleted there on the server; the Morning Brief widget explains an empty watchlist,
 // and once the watchlist has a symbol it shows the brief the server writes.
 
 const PASSWORD = 'correct-horse-9';
-const CATALOGUE_KEY = 'vexa:dashboard-layout-v14';
 
 test.use({ viewport: { width: 1600, height: 900 } });
 
@@ -28,16 +28,8 @@ async function tokenFrom(page: Page, path: string, trigger: () => Promise<void>)
   return (await request).headers().authorization;
 }
 
-/** Only the Morning Brief on the Dashboard, so the page asks the server for nothing else of ours. */
-async function boardWithBriefOnly(page: Page) {
-  const item = { i: 'morning-brief-inline', x: 0, y: 0, w: 6, h: 8, minW: 4, minH: 6 };
-  await page.addInitScript(
-    ([key, value]) => localStorage.setItem(key, value),
-    [CATALOGUE_KEY, JSON.stringify({ lg: [item], md: [{ ...item, w: 5 }], sm: [item], hidden: [] })] as const,
-  );
-}
-
 test('a fact said in the chat is listed in the Memory view, and deleting it there removes it on the server', async ({ page }) => {
+  await dashboardWith(page, []);
   await register(page, 'memory');
   const box = page.getByTestId('chat-composer');
   await box.fill('Remember that I hold 50 AAPL');
@@ -73,7 +65,7 @@ test('a fact said in the chat is listed in the Memory view, and deleting it ther
 });
 
 test('the Morning Brief asks for a watchlist symbol, generates itself once, and shows the brief once one is there', async ({ page }) => {
-  await boardWithBriefOnly(page);
+  await dashboardWith(page, ['morning-brief-inline']);
   const token = await tokenFrom(page, '/briefing/morning/latest', () => register(page, 'brief'));
   const auth = { Authorization: token };
   // A new account starts without watchlist symbols on the server.

@@ -1,22 +1,13 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test } from '@playwright/test';
+import { dashboardWith } from '../support/board';
 
 // A Dashboard widget's AI menu against the real server: the analysis opens a chat tab under its own
 // name, the question it sends carries the rows the widget shows, and the answer arrives.
 
-const CATALOGUE_KEY = 'vexa:dashboard-layout-v14';
-
 test.use({ viewport: { width: 1600, height: 900 } });
 
-async function boardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 0, w: 6, h: 8, minW: 3, minH: 5 }));
-  await page.addInitScript(
-    ([key, value]) => localStorage.setItem(key, value),
-    [CATALOGUE_KEY, JSON.stringify({ lg: items, md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })), sm: items, hidden: [] })] as const,
-  );
-}
-
 test('"Standout Trades Worth Attention" asks about the options-flow rows on screen and gets an answer', async ({ page }) => {
-  await boardWith(page, ['unusual-options', 'market-breadth']);
+  await dashboardWith(page, ['unusual-options', 'market-breadth']);
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
   const widget = page.getByTestId('widget-unusual-options');
@@ -24,10 +15,13 @@ test('"Standout Trades Worth Attention" asks about the options-flow rows on scre
   await expect(firstRow).toBeVisible({ timeout: 30_000 });
   const ticker = (await firstRow.locator('td').first().textContent())!.trim();
 
+  const open = widget.getByRole('button', { name: 'AI analyses for Unusual Options Activity' });
+  await expect(open).toBeVisible();
   // Market Breadth belongs to a pod but carries no menu.
+  await expect(page.getByTestId('widget-market-breadth').getByRole('heading', { name: 'Market Breadth' })).toBeVisible();
   await expect(page.getByTestId('widget-market-breadth').getByRole('button', { name: /^AI analyses for/ })).toHaveCount(0);
 
-  await widget.getByRole('button', { name: 'AI analyses for Unusual Options Activity' }).click();
+  await open.click();
   const menu = page.getByTestId('widget-ai-menu');
   await expect(menu).toContainText('Options Flow Pod');
   const items = menu.getByRole('menuitem');
