@@ -1,5 +1,6 @@
 import { defineConfig } from '@playwright/test';
 import { BACKEND_URL, WEB_URL } from './support/addresses';
+import { ONBOARDING_DONE } from './support/onboarding';
 
 // Debian's Chromium, never a downloaded browser. The flags keep it from reaching for outside services,
 // which this machine's closed network refuses.
@@ -36,6 +37,9 @@ export default defineConfig({
         // The ticker tape's endless slide keeps the software compositor busy for the whole run; pages honour the
         // reduced-motion preference, and the tests that look at motion ask for it back.
         reducedMotion: 'reduce',
+        // Every test starts in a profile that has already picked its desk, so a new registration lands in the
+        // terminal; the onboarding tests start from an empty profile instead.
+        storageState: ONBOARDING_DONE,
         launchOptions: { executablePath: process.env.VEXA_CHROMIUM ?? '/usr/bin/chromium', args: chromiumArgs },
         trace: 'retain-on-failure',
         screenshot: 'only-on-failure',

@@ -73,6 +73,8 @@ async function registerInWindow(running: RunningHost) {
          if (!b) return false; b.click(); return true;`,
         text,
       )) || undefined, 30_000);
+  // This profile has picked its desk already, so the registration lands in the terminal.
+  await session.execute(`localStorage.setItem('vexa:onboarding-template-shown', '1')`);
   await clickButton('Create account with email');
   const email = `desktop-alerts-${Date.now()}@example.test`;
   await waitFor('the registration form', async () =>

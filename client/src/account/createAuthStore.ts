@@ -97,7 +97,7 @@ export function createAuthStore(deps: AuthStoreDeps): AuthStore {
         error: null,
         isInitialized: true,
       });
-      notifySignedIn({ user: tokens.user, isGuest, startLoads });
+      notifySignedIn({ user: tokens.user, isGuest, startLoads, isNew: tokens.isNew === true });
     }
 
     async function signIn(

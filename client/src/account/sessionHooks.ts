@@ -7,6 +7,8 @@ export interface SignedInInfo {
   isGuest: boolean;
   /** Restores cut short by a time-out skip the loads that would only time out again. */
   startLoads: boolean;
+  /** The sign-in answer said it created the account; absent when a session was restored. */
+  isNew?: boolean;
 }
 
 type SignedInListener = (info: SignedInInfo) => void;

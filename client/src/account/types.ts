@@ -10,6 +10,8 @@ export interface TokenResponse {
   accessToken: string;
   refreshToken: string;
   user: User;
+  /** True when this sign-in created the account; the first-run signal. */
+  isNew?: boolean;
 }
 
 export const GUEST_ROLE = 'GUEST';

@@ -20,6 +20,7 @@ import {
   startDeepLinks,
   UpdateCard,
 } from '../updates';
+import { DeskScreen, TourOverlay, useDeskShowing } from '../onboarding';
 import { preloadWorkspaceFrame, WorkspaceFrame } from '../workspace';
 
 export const RESTORE_WAIT_MS = 12_000;
@@ -81,6 +82,7 @@ export function App() {
   const isInitialized = useAuthStore((s) => s.isInitialized);
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
   const [guestPhase, setGuestPhase] = useState<GuestPhase>('idle');
+  const deskShowing = useDeskShowing();
 
   useEffect(() => {
     startOnce();
@@ -104,9 +106,12 @@ export function App() {
     screen = <ConnectingScreen waitMs={GUEST_WAIT_MS} onRetry={() => void continueAsGuest()} />;
   } else if (!isAuthenticated) {
     screen = <SignInScreen allowGuest={guestPhase !== 'failed'} onContinueAsGuest={() => void continueAsGuest()} />;
+  } else if (deskShowing) {
+    screen = <DeskScreen />;
   } else {
     screen = (
       <>
+        <TourOverlay />
         <WorkspaceFrame
           account={
             <>

@@ -8,6 +8,8 @@ import { installMemory } from '../memory';
 import { installWidgetAnalysis } from '../analysis';
 import { installPortfolio } from '../portfolio';
 import { installWatchlists } from '../watchlists';
+import { installOnboarding } from '../onboarding';
+import { installSettings } from '../settings';
 import { afterSignInTelemetry, flushSync, setTelemetryTokenSource, startErrorReporting } from '../core/telemetry/telemetry';
 
 let prepared = false;
@@ -32,5 +34,7 @@ export function prepareBeforeRender(): void {
   installAsset();
   installMemory();
   installWidgetAnalysis();
+  installSettings();
+  installOnboarding();
   window.addEventListener('pagehide', () => flushSync());
 }

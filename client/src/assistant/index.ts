@@ -14,3 +14,4 @@ export { installActivity } from './activity/install';
 export { ActivityDetailHost } from './activity/ActivityDetailDrawer';
 /** The AI activity rail, loaded as a chunk of its own on first show. */
 export const ActivityRail = lazyWithRecovery(() => import('./activity/ActivityRail'));
+export { applyPushSwitch } from './activity/push/install';

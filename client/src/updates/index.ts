@@ -3,11 +3,14 @@
 export {
   listenForMenuUpdateChecks,
   remoteConfigStore,
+  runningVersion,
   scheduleUpdateCheck,
   startDeepLinks,
   updateStore,
+  updatesEnabled,
   useRemoteConfigStore,
   useUpdateStore,
 } from './runtime';
 export { RemoteConfigPresenter } from './RemoteConfigPresenter';
 export { UpdateCard } from './UpdateCard';
+export type { UpdateState, UpdateStatus } from './createUpdateStore';

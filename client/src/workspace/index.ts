@@ -32,6 +32,7 @@ export type { Workspace, WorkspaceSnapshot } from './workspaces/types';
 
 export { useCommandPaletteStore } from './palette/useCommandPaletteStore';
 export { useCheatSheetStore } from './shortcuts/useCheatSheetStore';
+export { cheatSheetSections, type SheetSection } from './shortcuts/cheatSheet';
 export { askChat } from './palette/actions';
 export { CHAT_SLASH_COMMANDS, type ChatSlashCommand } from './palette/commands';
 

@@ -60,7 +60,7 @@ function TabStrip({ tabs, activeTabId }: { tabs: ChatTab[]; activeTabId: string 
   }, [activeTabId]);
   const store = useChatStore.getState();
   return (
-    <div className="chat-tabs" ref={strip} role="tablist" data-testid="chat-tabs">
+    <div className="chat-tabs" ref={strip} role="tablist" data-testid="chat-tabs" data-onboarding="chat-tabs">
       {tabs.map((tab) => (
         <div key={tab.id} role="tab" aria-selected={tab.id === activeTabId} className={`chat-tab${tab.id === activeTabId ? ' is-active' : ''}`} onClick={() => store.switchTab(tab.id)}>
           <span className="chat-tab__title">{tab.title}</span>

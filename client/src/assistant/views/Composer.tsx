@@ -246,7 +246,7 @@ export const Composer = forwardRef<ComposerHandle, { tab: ChatTab; wide: boolean
 
   const store = useChatStore.getState();
   return (
-    <div className="chat-composer">
+    <div className="chat-composer" data-onboarding="chat-composer">
       {tab.pendingAttachments.length > 0 && (
         <div className="chat-composer__files">
           {tab.pendingAttachments.map((file) => (
@@ -294,7 +294,7 @@ export const Composer = forwardRef<ComposerHandle, { tab: ChatTab; wide: boolean
         <button type="button" title={tr(chatText.composer.addAssets, undefined, language)} disabled={streaming} onClick={() => setPickerOpen((o) => !o)}>
           <Plus size={14} aria-hidden />
         </button>
-        <button type="button" title={tr(chatText.composer.attach, undefined, language)} disabled={streaming} onClick={() => fileInput.current?.click()} data-testid="chat-attach">
+        <button type="button" title={tr(chatText.composer.attach, undefined, language)} disabled={streaming} onClick={() => fileInput.current?.click()} data-testid="chat-attach" data-onboarding="chat-attach">
           <Paperclip size={14} aria-hidden />
         </button>
         <input
@@ -328,6 +328,7 @@ export const Composer = forwardRef<ComposerHandle, { tab: ChatTab; wide: boolean
         <button
           type="button"
           className="chat-mode"
+          data-onboarding="chat-modes"
           disabled={streaming}
           title={tr(chatMode === 'fast' ? chatText.composer.fastTip : chatText.composer.deepTip, undefined, language)}
           onClick={() => store.setChatMode(chatMode === 'fast' ? 'deep' : 'fast')}

@@ -32,6 +32,10 @@ export interface BuildSettings {
   FIREBASE_VAPID_KEY: string;
   ERROR_REPORTING_DSN: string;
   ERROR_REPORTING_ENV: string;
+  /** Addresses the settings page links to; an empty one hides its link. */
+  TERMS_URL: string;
+  PRIVACY_URL: string;
+  SUPPORT_EMAIL: string;
   mode: BuildMode;
 }
 
@@ -65,6 +69,9 @@ export function readBuildSettings(env: RawBuildEnv): BuildSettings {
     FIREBASE_VAPID_KEY: text(env, 'VEXA_FIREBASE_VAPID_KEY'),
     ERROR_REPORTING_DSN: text(env, 'VEXA_ERROR_REPORTING_DSN'),
     ERROR_REPORTING_ENV: text(env, 'VEXA_ERROR_REPORTING_ENV') || 'production',
+    TERMS_URL: text(env, 'VEXA_TERMS_URL'),
+    PRIVACY_URL: text(env, 'VEXA_PRIVACY_URL'),
+    SUPPORT_EMAIL: text(env, 'VEXA_SUPPORT_EMAIL'),
     mode: env.PROD === true || env.MODE === 'desktop' || env.MODE === 'web' ? 'production' : 'development',
   };
 }

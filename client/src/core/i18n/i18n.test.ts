@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AUTH_TEXT } from '../../account/texts';
 import { BOT_PORTFOLIO_TEXT, PORTFOLIO_TEXT } from '../../portfolio/texts';
-import { ONBOARDING_TEXT } from '../../settings/onboarding/texts';
+import { ONBOARDING_TEXT } from '../../onboarding/texts';
 import { isSpanishTag, resolveLanguage, type TextPair } from './language';
 import { fill, say, sayCount, type TextTree } from './say';
 

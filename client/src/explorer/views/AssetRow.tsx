@@ -37,6 +37,7 @@ export function AssetRow({ asset }: { asset: RowAsset }) {
     <>
       <div
         className="ex-row"
+        data-onboarding="asset-row"
         role="button"
         tabIndex={0}
         title={`${asset.symbol} — ${asset.name}`}

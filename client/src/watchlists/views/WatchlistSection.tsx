@@ -344,7 +344,7 @@ export default function WatchlistSection() {
   };
 
   return (
-    <section className="wl-section" style={{ height: collapsed ? undefined : height }} data-testid="watchlist-section">
+    <section className="wl-section" style={{ height: collapsed ? undefined : height }} data-testid="watchlist-section" data-onboarding="watchlist-section">
       {!collapsed && (
         <div
           className="wl-resize"

@@ -63,6 +63,7 @@ export const WidgetFrame = memo(function WidgetFrame({
     <section
       className={className}
       data-widget-id={widgetId}
+      data-onboarding="dashboard-widget"
       data-testid={`widget-${widgetId}`}
       aria-label={title}
       onPointerDownCapture={isNew ? () => onAcknowledge(widgetId) : undefined}

@@ -28,6 +28,7 @@ export function TitleStrip({ account }: { account?: ReactNode }) {
       <button
         type="button"
         className="wsf-title__search"
+        data-onboarding="cmdk-hint"
         title={fill(pick(FRAME_TEXT.commandPalette, language), { keys })}
         onClick={() => useCommandPaletteStore.getState().openPalette()}
       >

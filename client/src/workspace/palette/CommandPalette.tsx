@@ -131,6 +131,7 @@ export function CommandPalette() {
           <input
             ref={input}
             className="wsp__input"
+            data-onboarding="cmdk-input"
             role="combobox"
             aria-expanded="true"
             aria-controls="wsp-list"

@@ -45,3 +45,9 @@ export function installPush(): void {
   const { isAuthenticated, user } = authStore.getState();
   if (isAuthenticated && user) decide(isGuestUser(user));
 }
+
+/** The settings switch changed: set push up or tear it down at once for the session that is open. */
+export function applyPushSwitch(): void {
+  const { isAuthenticated, user } = authStore.getState();
+  if (isAuthenticated && user) decide(isGuestUser(user));
+}
