@@ -126,7 +126,7 @@ test.describe('settings', () => {
     await dialog.getByRole('button', { name: 'Done' }).click();
 
     await fresh.getByTestId('workspace-chip').click();
-    await expect(fresh.getByTestId('workspace-menu').getByRole('menuitem', { name: 'Income desk' })).toBeVisible();
+    await expect(fresh.getByTestId('workspace-menu').getByRole('menuitem', { name: 'Income desk', exact: true })).toBeVisible();
     const otherToken = (await backendToken(request, otherEmail))!;
     await expect.poll(() => watchlistSymbols(request, otherToken)).toContain('JNJ');
     const facts = await backendGet<{ facts: Array<{ content: string }> }>(request, otherToken, '/memory/facts');
