@@ -2,6 +2,7 @@ import { Suspense, type ReactNode } from 'react';
 import { useAuthStore } from '../../account';
 import { PriceAlertsSection } from '../../alerts';
 import { platformFlags, say, useLanguage } from '../../core';
+import { BriefsSection, MemorySection } from '../../memory';
 import { ToursSection } from '../../onboarding';
 import { Spinner } from '../../ui';
 import { settingsBlocks, type SettingsBlock } from '../model/pageOrder';
@@ -54,8 +55,17 @@ function Block({ block }: { block: SettingsBlock }) {
     case 'push':
       return <PushSection />;
     case 'briefs':
+      return (
+        <Section id="briefs">
+          <BriefsSection />
+        </Section>
+      );
     case 'memory':
-      return null;
+      return (
+        <Section id="memory">
+          <MemorySection />
+        </Section>
+      );
     case 'price-alerts':
       return (
         <Hosted id="price-alerts" title={say(T.sections.priceAlerts, undefined, language)}>
