@@ -1,25 +1,11 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
+import { dashboardWith } from '../support/board';
 
 // The calendar and event widgets against the real server: the economic events keep the important
 // releases until "Show all", the prediction markets file each market under its tab, the FOMC
 // countdown counts the days, and the politician trades fall back to seven stocks' own lists when the
 // overview carries none (the overview answered here without them).
 const expect = baseExpect.configure({ timeout: 30_000 });
-
-const CATALOGUE = [
-  'macro-dashboard', 'indices', 'global-markets', 'stocks', 'commodities-forex', 'movers', 'crypto', 'sectors',
-  'market-breadth', 'tv-widgets', 'ai-summary', 'portfolio', 'earnings', 'news', 'treasury-yields', 'watchlist',
-  'politician-trades', 'prediction-markets', 'economic-events', 'fomc-countdown', 'macro-release-countdown',
-  'ipo-calendar', 'dividend-calendar', 'crypto-fear-greed', 'energy-panel', 'onchain-panel', 'short-volume',
-  'insider-activity', 'quick-compare', 'overnight-movers', 'triggered-alerts-today', 'morning-brief-inline',
-  'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
-];
-
-async function boardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 8 * Math.floor(n / 2), w: 6, h: 8, minW: 3, minH: 5 }));
-  const layout = { lg: items, md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })), sm: items.map((it, n) => ({ ...it, x: 0, y: 8 * n })), hidden: CATALOGUE.filter((id) => !ids.includes(id)) };
-  await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));
-}
 
 test('calendar widgets show their rows by the importance, category and fallback rules', async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1400 });
@@ -35,7 +21,7 @@ test('calendar widgets show their rows by the importance, category and fallback 
     delete body.politicianTrades;
     await route.fulfill({ response, json: body });
   });
-  await boardWith(page, ['economic-events', 'prediction-markets', 'fomc-countdown', 'politician-trades']);
+  await dashboardWith(page, ['economic-events', 'prediction-markets', 'fomc-countdown', 'politician-trades']);
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
 

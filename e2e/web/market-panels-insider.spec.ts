@@ -1,24 +1,10 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
+import { dashboardWith } from '../support/board';
 
 // The insider widget against the real server: a palette command switches it (a mistyped symbol
 // corrected on the way), and an insider's name opens the history drilldown, where a name shared by
 // two people asks which one is meant and the choice narrows the request to that person's CIK.
 const expect = baseExpect.configure({ timeout: 30_000 });
-
-const CATALOGUE = [
-  'macro-dashboard', 'indices', 'global-markets', 'stocks', 'commodities-forex', 'movers', 'crypto', 'sectors',
-  'market-breadth', 'tv-widgets', 'ai-summary', 'portfolio', 'earnings', 'news', 'treasury-yields', 'watchlist',
-  'politician-trades', 'prediction-markets', 'economic-events', 'fomc-countdown', 'macro-release-countdown',
-  'ipo-calendar', 'dividend-calendar', 'crypto-fear-greed', 'energy-panel', 'onchain-panel', 'short-volume',
-  'insider-activity', 'quick-compare', 'overnight-movers', 'triggered-alerts-today', 'morning-brief-inline',
-  'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
-];
-
-async function boardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 0, w: 6, h: 10, minW: 3, minH: 6 }));
-  const layout = { lg: items, md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })), sm: items.map((it, n) => ({ ...it, x: 0, y: 10 * n })), hidden: CATALOGUE.filter((id) => !ids.includes(id)) };
-  await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));
-}
 
 test('a palette command switches the insider widget, and a name opens the history with the choice of person', async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1100 });
@@ -27,7 +13,7 @@ test('a palette command switches the insider widget, and a name opens the histor
     const url = new URL(r.url());
     if (url.pathname === '/insider/by-name') historyRequests.push(url.searchParams);
   });
-  await boardWith(page, ['insider-activity', 'short-volume']);
+  await dashboardWith(page, ['insider-activity', 'short-volume']);
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
 

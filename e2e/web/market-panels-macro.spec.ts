@@ -1,31 +1,17 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
+import { dashboardWith } from '../support/board';
 
 // The macro and on-chain panels against the real server: a payload the panel refuses says why, the
 // next good answer fills the tiles, and a refused refresh keeps them with the stale mark. The panel
 // polls every minute, moved on here by the page's own clock.
 const expect = baseExpect.configure({ timeout: 30_000 });
 
-const CATALOGUE = [
-  'macro-dashboard', 'indices', 'global-markets', 'stocks', 'commodities-forex', 'movers', 'crypto', 'sectors',
-  'market-breadth', 'tv-widgets', 'ai-summary', 'portfolio', 'earnings', 'news', 'treasury-yields', 'watchlist',
-  'politician-trades', 'prediction-markets', 'economic-events', 'fomc-countdown', 'macro-release-countdown',
-  'ipo-calendar', 'dividend-calendar', 'crypto-fear-greed', 'energy-panel', 'onchain-panel', 'short-volume',
-  'insider-activity', 'quick-compare', 'overnight-movers', 'triggered-alerts-today', 'morning-brief-inline',
-  'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
-];
-
-async function boardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 0, y: 12 * n, w: 12, h: 12, minW: 6, minH: 6 }));
-  const layout = { lg: items, md: items.map((it) => ({ ...it, w: 10 })), sm: items, hidden: CATALOGUE.filter((id) => !ids.includes(id)) };
-  await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));
-}
-
 test('the macro panel names a refused payload, fills its tiles, and keeps them marked stale when a refresh is refused', async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1400 });
   await page.clock.install();
   let fault: unknown = { fx: [] };
   await page.route(/\/macro\/dashboard$/, (route) => (fault === null ? route.fallback() : route.fulfill({ json: fault })));
-  await boardWith(page, ['macro-dashboard', 'onchain-panel']);
+  await dashboardWith(page, ['macro-dashboard', 'onchain-panel']);
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
 

@@ -1,4 +1,5 @@
 import { expect as baseExpect, test, type Page } from '@playwright/test';
+import { dashboardWith } from '../support/board';
 
 // The market widgets of the Dashboard against the real server. The flow widgets: each feed is one
 // shared source, so however many views show it one request goes out per cycle, and none while the
@@ -6,22 +7,6 @@ import { expect as baseExpect, test, type Page } from '@playwright/test';
 // here by answers of our own. The AI insights widget reads the server's outlook stream.
 const expect = baseExpect.configure({ timeout: 30_000 });
 test.describe.configure({ timeout: 150_000 });
-
-const CATALOGUE = [
-  'macro-dashboard', 'indices', 'global-markets', 'stocks', 'commodities-forex', 'movers', 'crypto', 'sectors',
-  'market-breadth', 'tv-widgets', 'ai-summary', 'portfolio', 'earnings', 'news', 'treasury-yields', 'watchlist',
-  'politician-trades', 'prediction-markets', 'economic-events', 'fomc-countdown', 'macro-release-countdown',
-  'ipo-calendar', 'dividend-calendar', 'crypto-fear-greed', 'energy-panel', 'onchain-panel', 'short-volume',
-  'insider-activity', 'quick-compare', 'overnight-movers', 'triggered-alerts-today', 'morning-brief-inline',
-  'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
-];
-
-/** Puts only these widgets on the Dashboard, two to a row, so the page asks for nothing else of ours. */
-async function boardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 7 * Math.floor(n / 2), w: 6, h: 7, minW: 3, minH: 5 }));
-  const layout = { lg: items, md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })), sm: items.map((it, n) => ({ ...it, x: 0, y: 7 * n })), hidden: CATALOGUE.filter((id) => !ids.includes(id)) };
-  await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));
-}
 
 async function enterAsGuest(page: Page) {
   await page.goto('/');
@@ -55,7 +40,7 @@ const FLOW_WIDGETS = ['unusual-options', 'market-tide', 'dark-pool-prints', 'oi-
 test('each flow feed asks once per minute whatever shows it, and nothing while hidden', async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1000 });
   await page.clock.install();
-  await boardWith(page, FLOW_WIDGETS);
+  await dashboardWith(page, FLOW_WIDGETS);
   await enterAsGuest(page);
   await expect(page.getByTestId('unusual-options').locator('tbody tr').first()).toBeVisible();
   await expect(page.getByTestId('market-tide').getByTestId('tide-net')).toHaveText(/^[+−]\$/);
@@ -92,7 +77,7 @@ test('unavailable feeds show their reason, a failure before any answer offers Re
   await page.route(/\/uw\/market-tide/, (route) => route.fulfill({ json: { available: false, reason: 'http_503' } }));
   let failOi = true;
   await page.route(/\/uw\/oi-change/, (route) => (failOi ? route.fulfill({ status: 500, json: { error: 'boom' } }) : route.fallback()));
-  await boardWith(page, FLOW_WIDGETS);
+  await dashboardWith(page, FLOW_WIDGETS);
   await enterAsGuest(page);
   await expect(page.getByTestId('unusual-options')).toContainText('Options flow data temporarily unavailable.');
   await expect(page.getByTestId('dark-pool-prints')).toContainText('Dark-pool tape paused — daily data budget reached. Back shortly.');
@@ -110,7 +95,7 @@ test('the insights widget streams indicators then the summary, and refresh start
   page.on('request', (r) => {
     if (new URL(r.url()).pathname === '/market-outlook/daily/stream') streams.push(r.headers().authorization ?? 'no token');
   });
-  await boardWith(page, ['ai-summary']);
+  await dashboardWith(page, ['ai-summary']);
   await enterAsGuest(page);
   const widget = page.getByTestId('ai-insights');
   await expect(widget.getByTestId('insights-indicators')).toContainText(/VIX \d+\.\d/);
@@ -138,7 +123,7 @@ test('an outlook with junk blocks, markup and no done event ends as done with it
     '',
   ].join('\n\n');
   await page.route(/\/market-outlook\/daily\/stream/, (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body }));
-  await boardWith(page, ['ai-summary']);
+  await dashboardWith(page, ['ai-summary']);
   await enterAsGuest(page);
   const widget = page.getByTestId('ai-insights');
   await expect(widget.getByTestId('insights-indicators')).toContainText('VIX 31.2 +4.50% Fear');
@@ -157,7 +142,7 @@ test('News: Bearish and Tier 1 send one filtered request, survive a reload, and 
     const url = new URL(r.url());
     if (url.pathname === '/news/feed') feeds.push(url.search);
   });
-  await boardWith(page, ['news']);
+  await dashboardWith(page, ['news']);
   await enterAsGuest(page);
   const widget = page.getByTestId('news-widget');
   await expect(widget.getByTestId('news-item').first()).toBeVisible();
