@@ -10,13 +10,23 @@ const CATALOGUE = [
   'unusual-options', 'market-tide', 'dark-pool-prints', 'oi-change',
 ];
 
-/** Puts only these widgets on the Dashboard, two to a row, before the page starts. */
-export async function dashboardWith(page: Page, ids: string[]) {
-  const items = ids.map((i, n) => ({ i, x: 6 * (n % 2), y: 8 * Math.floor(n / 2), w: 6, h: 8, minW: 3, minH: 5 }));
+export interface BoardShape {
+  /** Widgets side by side in a row: 2 (default) or 1 for full-width panels. */
+  columns?: 1 | 2;
+  /** Grid rows each widget takes (default 8). */
+  rowHeight?: number;
+}
+
+/** Puts only these widgets on the Dashboard, in rows of `columns`, before the page starts. */
+export async function dashboardWith(page: Page, ids: string[], { columns = 2, rowHeight = 8 }: BoardShape = {}) {
+  const w = 12 / columns;
+  const minW = columns === 1 ? 6 : 3;
+  const minH = rowHeight >= 10 ? 6 : 5;
+  const items = ids.map((i, n) => ({ i, x: w * (n % columns), y: rowHeight * Math.floor(n / columns), w, h: rowHeight, minW, minH }));
   const layout = {
     lg: items,
-    md: items.map((it) => ({ ...it, w: 5, x: 5 * (it.x / 6) })),
-    sm: items.map((it, n) => ({ ...it, x: 0, y: 8 * n })),
+    md: items.map((it, n) => (columns === 1 ? { ...it, w: 10 } : { ...it, w: 5, x: 5 * (n % 2) })),
+    sm: items.map((it, n) => ({ ...it, x: 0, y: rowHeight * n })),
     hidden: CATALOGUE.filter((id) => !ids.includes(id)),
   };
   await page.addInitScript((value) => localStorage.setItem('vexa:dashboard-layout-v14', value), JSON.stringify(layout));

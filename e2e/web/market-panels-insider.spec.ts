@@ -13,7 +13,7 @@ test('a palette command switches the insider widget, and a name opens the histor
     const url = new URL(r.url());
     if (url.pathname === '/insider/by-name') historyRequests.push(url.searchParams);
   });
-  await dashboardWith(page, ['insider-activity', 'short-volume']);
+  await dashboardWith(page, ['insider-activity', 'short-volume'], { rowHeight: 10 });
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
 

@@ -11,7 +11,7 @@ test('the macro panel names a refused payload, fills its tiles, and keeps them m
   await page.clock.install();
   let fault: unknown = { fx: [] };
   await page.route(/\/macro\/dashboard$/, (route) => (fault === null ? route.fallback() : route.fulfill({ json: fault })));
-  await dashboardWith(page, ['macro-dashboard', 'onchain-panel']);
+  await dashboardWith(page, ['macro-dashboard', 'onchain-panel'], { columns: 1, rowHeight: 12 });
   await page.goto('/');
   await page.getByRole('button', { name: 'Continue as guest' }).click();
 

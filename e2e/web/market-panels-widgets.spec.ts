@@ -40,7 +40,7 @@ const FLOW_WIDGETS = ['unusual-options', 'market-tide', 'dark-pool-prints', 'oi-
 test('each flow feed asks once per minute whatever shows it, and nothing while hidden', async ({ page }) => {
   await page.setViewportSize({ width: 1600, height: 1000 });
   await page.clock.install();
-  await dashboardWith(page, FLOW_WIDGETS);
+  await dashboardWith(page, FLOW_WIDGETS, { rowHeight: 7 });
   await enterAsGuest(page);
   await expect(page.getByTestId('unusual-options').locator('tbody tr').first()).toBeVisible();
   await expect(page.getByTestId('market-tide').getByTestId('tide-net')).toHaveText(/^[+−]\$/);
@@ -77,7 +77,7 @@ test('unavailable feeds show their reason, a failure before any answer offers Re
   await page.route(/\/uw\/market-tide/, (route) => route.fulfill({ json: { available: false, reason: 'http_503' } }));
   let failOi = true;
   await page.route(/\/uw\/oi-change/, (route) => (failOi ? route.fulfill({ status: 500, json: { error: 'boom' } }) : route.fallback()));
-  await dashboardWith(page, FLOW_WIDGETS);
+  await dashboardWith(page, FLOW_WIDGETS, { rowHeight: 7 });
   await enterAsGuest(page);
   await expect(page.getByTestId('unusual-options')).toContainText('Options flow data temporarily unavailable.');
   await expect(page.getByTestId('dark-pool-prints')).toContainText('Dark-pool tape paused — daily data budget reached. Back shortly.');
@@ -95,7 +95,7 @@ test('the insights widget streams indicators then the summary, and refresh start
   page.on('request', (r) => {
     if (new URL(r.url()).pathname === '/market-outlook/daily/stream') streams.push(r.headers().authorization ?? 'no token');
   });
-  await dashboardWith(page, ['ai-summary']);
+  await dashboardWith(page, ['ai-summary'], { rowHeight: 7 });
   await enterAsGuest(page);
   const widget = page.getByTestId('ai-insights');
   await expect(widget.getByTestId('insights-indicators')).toContainText(/VIX \d+\.\d/);
@@ -123,7 +123,7 @@ test('an outlook with junk blocks, markup and no done event ends as done with it
     '',
   ].join('\n\n');
   await page.route(/\/market-outlook\/daily\/stream/, (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body }));
-  await dashboardWith(page, ['ai-summary']);
+  await dashboardWith(page, ['ai-summary'], { rowHeight: 7 });
   await enterAsGuest(page);
   const widget = page.getByTestId('ai-insights');
   await expect(widget.getByTestId('insights-indicators')).toContainText('VIX 31.2 +4.50% Fear');
@@ -142,7 +142,7 @@ test('News: Bearish and Tier 1 send one filtered request, survive a reload, and 
     const url = new URL(r.url());
     if (url.pathname === '/news/feed') feeds.push(url.search);
   });
-  await dashboardWith(page, ['news']);
+  await dashboardWith(page, ['news'], { rowHeight: 7 });
   await enterAsGuest(page);
   const widget = page.getByTestId('news-widget');
   await expect(widget.getByTestId('news-item').first()).toBeVisible();
