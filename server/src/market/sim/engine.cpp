@@ -240,7 +240,7 @@ class Engine::Cursor {
   std::size_t hint_[2] = {0, 0};
 };
 
-Engine::Engine(const Catalogue& catalogue) : catalogue_(catalogue), model_(build_model(catalogue)) {
+Engine::Engine(const Catalogue& catalogue) : model_(build_model(catalogue)) {
   schedules_.reserve(model_.series.size());
   for (const auto& s : model_.series) schedules_.emplace_back(*s.exchange);
   for (std::size_t i = 0; i < model_.series.size(); ++i) caches_.push_back(std::make_unique<Cache>());

@@ -113,7 +113,6 @@ class Engine {
   double volume_multiplier(std::size_t series, Day day) const;
   double vol_level(const Factor& f, Day day) const;
 
-  const Catalogue& catalogue_;
   MarketModel model_;
   std::vector<Schedule> schedules_;
   std::vector<std::vector<double>> factor_table_;  // per factor, shock by day since origin
