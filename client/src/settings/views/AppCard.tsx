@@ -30,7 +30,7 @@ export function AppCard() {
     <div className="stg-card" data-testid="settings-app-card">
       <h3 className="stg-card__title">{say(T.app.title, undefined, language)}</h3>
       <div className="stg-app">
-        <img src="/icon-192.png" alt="" width={40} height={40} className="stg-app__icon" />
+        <img src="/logo.svg" alt="" width={40} height={40} className="stg-app__icon" />
         <div>
           <div className="stg-app__name">{say(T.app.name, undefined, language)}</div>
           <div className="stg-app__version" data-testid="settings-version">
