@@ -16,6 +16,7 @@ import { Header } from './Header';
 import { CryptoMarketCard, RecentTrades, RelatedCommodities, Seasonality } from './MoreSections';
 import { PerformanceSection, StructureChart, StructureSection, TechnicalSection, TradingData } from './MarketSections';
 import { LoadingWrapper, sectionAnchor } from './parts';
+import { useSectionHold, type SectionHold } from './useSectionHold';
 import './asset.css';
 
 // Ages and the stale badge need no finer step than 30 seconds.
@@ -33,7 +34,6 @@ export function assetFromParams(params: Record<string, unknown>): AssetDescripto
 }
 
 const TWO_COLUMNS_FROM = 900;
-const MOUNT_SCROLL_DELAY_MS = 350;
 
 function useWidth(node: React.RefObject<HTMLElement | null>): number {
   const [width, setWidth] = useState(0);
@@ -70,29 +70,24 @@ function AssetView({ asset, params, updateParams, active }: { asset: AssetDescri
     latestParams.current = params;
   });
 
+  // Opened at a section, the panel goes there at once; asked later, it scrolls there smoothly.
+  const [hold, setHold] = useState<SectionHold>(() => {
+    const section = text(params.activeSection);
+    return { anchorId: section ? sectionAnchor(asset.symbol, section) : null, request: 0 };
+  });
+  useSectionHold(scroller, hold);
+
   useWindowEvent('vexa:focus-asset-section', (payload) => {
     if (typeof payload.section !== 'string') return false;
     if (payload.symbol && payload.symbol.toUpperCase() !== asset.symbol) return false;
-    requestAnimationFrame(() => document.getElementById(sectionAnchor(asset.symbol, payload.section))?.scrollIntoView({ behavior: 'smooth', block: 'start' }));
-    updateParams({ ...latestParams.current, activeSection: payload.section });
+    const section = payload.section;
+    setHold((previous) => ({ anchorId: sectionAnchor(asset.symbol, section), request: previous.request + 1, smooth: true }));
+    updateParams({ ...latestParams.current, activeSection: section });
   });
 
 
   const { entry, quote, extras, loadingParts } = data;
 
-  // A panel opened at a section scrolls there after 350 ms, and again once the sections above it have
-  // their data, since they grow and would push the section out of view.
-  const mountSection = useRef(text(params.activeSection) ?? null);
-  const settled = !data.loading && !loadingParts.has('marketStructure') && (asset.type !== 'STOCK' || (entry?.companyPartsDone ?? 0) >= 2);
-  useEffect(() => {
-    const section = mountSection.current;
-    if (!section) return;
-    const timer = setTimeout(() => {
-      document.getElementById(sectionAnchor(asset.symbol, section))?.scrollIntoView({ block: 'start' });
-      if (settled) mountSection.current = null;
-    }, MOUNT_SCROLL_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, [settled, asset.symbol]);
   if (data.error && !quote && !(entry?.bars.length ?? 0)) {
     return (
       <div className="ast-panel ast-panel--error" data-testid="asset-error">
