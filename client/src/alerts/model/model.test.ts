@@ -2,25 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { describeRule, formatThreshold } from './describe';
 import { bulkRows, priceNotification } from './priceAlerts';
 import { drawerOrder, firedSince, mergeTriggered, restoreRule, widgetAge, widgetCutoff } from './rules';
-import type { AlertRule, PriceAlert } from './types';
-
-const rule = (id: string, extra: Partial<AlertRule> = {}): AlertRule => ({
-  id,
-  userId: 'u',
-  symbol: 'AAPL',
-  operator: 'GT',
-  threshold: 200,
-  message: null,
-  status: 'ACTIVE',
-  lastPrice: null,
-  triggeredAt: null,
-  triggerCount: 0,
-  deliverPush: true,
-  deliverEmail: false,
-  createdAt: '2026-12-01T10:00:00.000Z',
-  updatedAt: '2026-12-01T10:00:00.000Z',
-  ...extra,
-});
+import type { PriceAlert } from './types';
+import { alertRule as rule } from './ruleFixture';
 
 describe('threshold and description', () => {
   it.each([

@@ -5,24 +5,7 @@ import { createAlertRulesStore } from './createAlertRulesStore';
 import { createNotifier, type NotificationFacility } from './notifier';
 import { createPriceAlertPoller } from './priceAlertPoller';
 import { createRulePoller, RULE_POLL_MS } from './rulePoller';
-
-const rule = (id: string, extra: Partial<AlertRule> = {}): AlertRule => ({
-  id,
-  userId: 'u',
-  symbol: 'AAPL',
-  operator: 'GT',
-  threshold: 200,
-  message: null,
-  status: 'ACTIVE',
-  lastPrice: null,
-  triggeredAt: null,
-  triggerCount: 0,
-  deliverPush: true,
-  deliverEmail: false,
-  createdAt: '2026-12-01T10:00:00.000Z',
-  updatedAt: '2026-12-01T10:00:00.000Z',
-  ...extra,
-});
+import { alertRule as rule } from '../model/ruleFixture';
 
 function deferred<T>() {
   let resolve!: (value: T) => void;

@@ -3,33 +3,9 @@
 // refused first load, and what the edit dialog sends.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { backend } from '../../core/api/recordedBackend';
 
-const backend = vi.hoisted(() => ({
-  routes: new Map<string, (body?: unknown) => unknown>(),
-  calls: [] as { method: string; path: string; body?: unknown }[],
-}));
-
-vi.mock('../../core/api/client', async () => {
-  const { ApiError } = await import('../../core/api/ApiError');
-  const answer = (method: string) => async (path: string, body?: unknown) => {
-    backend.calls.push({ method, path, body });
-    const route = backend.routes.get(`${method} ${path.split('?')[0]}`);
-    if (!route) throw new ApiError(method as 'GET', path, 404);
-    return route(body);
-  };
-  return {
-    apiClient: {
-      get: answer('GET'),
-      post: answer('POST'),
-      patch: answer('PATCH'),
-      put: answer('PUT'),
-      delete: (path: string, options?: { body?: unknown }) => answer('DELETE')(path, options?.body),
-      setTokenProvider: () => undefined,
-      resetAuthGuard: () => undefined,
-    },
-    provideRefreshRequest: () => undefined,
-  };
-});
+vi.mock('../../core/api/client', () => import('../../core/api/recordedBackend').then((m) => m.recordedClientModule()));
 
 vi.mock('lightweight-charts', async (importOriginal) => {
   const actual = await importOriginal<typeof import('lightweight-charts')>();
@@ -85,8 +61,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
-  backend.routes.clear();
-  backend.calls.length = 0;
+  backend.reset();
   portfolioStore.getState().reset();
   brokerageStore.getState().reset();
 });
