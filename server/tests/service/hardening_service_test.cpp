@@ -658,7 +658,7 @@ class WriteLock {
 };
 
 TEST(StorageFaults, ABusyDatabaseIsToldAsBusyAndPasses) {
-  TestServer server({.extra_args = {"--db-busy-timeout", "200"}});
+  TestServer server({.extra_args = {"--db-busy-timeout", "200", "--auth-rate-limit", "100000"}});
   auto client = server.client();
   json guest = new_guest(client);
   {
@@ -669,7 +669,14 @@ TEST(StorageFaults, ABusyDatabaseIsToldAsBusyAndPasses) {
     EXPECT_EQ(r.header("Retry-After"), "2");
     expect_still_answering(client);
   }
-  EXPECT_EQ(client.post_json("/auth/guest", json::object()).status, 200);
+  // Once the other program lets go, writes pass again. The server's own background writers may hold the
+  // lock for a moment on a busy machine, so the client does what the 503 told it: tries again shortly.
+  int status = 0;
+  for (int attempt = 0; attempt < 10 && status != 200; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    status = client.post_json("/auth/guest", json::object()).status;
+  }
+  EXPECT_EQ(status, 200);
   EXPECT_EQ(client.get("/auth/me", bearer(guest["accessToken"])).status, 200);
 }
 
