@@ -8,9 +8,10 @@ export { useDismiss } from './useDismiss';
 export { useNow } from './useNow';
 
 // The shared kit: number and time forms, outside links, backend paths, safe markdown, the price chart.
+// Markdown and the chart load their libraries on first use, so the kit costs the first screen little.
 export * from './format';
 export * from './links';
 export * from './paths';
-export { Markdown, type MarkdownProps } from './markdown/Markdown';
-export { markdownSchema } from './markdown/schema';
+export { Markdown, preloadMarkdown } from './markdown/LazyMarkdown';
+export type { MarkdownProps } from './markdown/Markdown';
 export * from './chart';

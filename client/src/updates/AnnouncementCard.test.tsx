@@ -1,9 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { preloadMarkdown } from '../ui';
 import { AnnouncementCard } from './AnnouncementCard';
 
 describe('announcement card', () => {
+  // The body renders through the markdown renderer, which the page loads on demand.
+  beforeAll(() => preloadMarkdown());
   afterEach(() => cleanup());
 
   it('renders the body as sanitised Markdown with only http(s) links', () => {

@@ -30,7 +30,7 @@ import {
   type Json,
   type PriceSeries,
 } from './payload';
-import { CandleChart, PercentChart } from './SeriesChart';
+import { CandleChart, PercentChart } from './LazySeriesChart';
 
 export function AnswerCharts({ chartData, messageId }: { chartData: unknown; messageId: string }) {
   const charts = chartsOf(chartData);

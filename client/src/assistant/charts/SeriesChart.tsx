@@ -6,9 +6,8 @@ import { CandlestickSeries, HistogramSeries, LineSeries, LineStyle, createChart,
 import { useLanguage } from '../../core';
 import { chartOptions, type Candle, type ValuePoint } from '../../ui';
 import { safeColor } from '../../ui/safeColor';
+import { ANSWER_CHART_HEIGHT } from './LazySeriesChart';
 import { LINE_COLOURS, onPriceScale, type IndicatorLine } from './payload';
-
-export const ANSWER_CHART_HEIGHT = 220;
 
 const FIXED = { handleScroll: false, handleScale: false } as const;
 

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { preloadMarkdown } from '../../ui';
 import { chatApi } from '../state/chatApi';
 import { useChatStore } from '../state/chatStore';
 import { freshTab } from '../state/tabs';
@@ -10,6 +11,9 @@ import { PRICE_ANSWER } from './fixtures/priceAnswer';
 type Feed = { body: Record<string, unknown>; onEvent(p: unknown): void; onComplete(): void };
 
 let feeds: Feed[] = [];
+
+// Answers render through the markdown renderer, which the page loads on demand.
+beforeAll(() => preloadMarkdown());
 
 beforeEach(() => {
   feeds = [];

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
 import { ArrowDown, Brain, Globe, History, PanelRightClose, Plus, Sparkles, Trash2, X, Zap } from 'lucide-react';
 import { platformFlags, useLanguage, type Language } from '../../core';
+import { preloadMarkdown } from '../../ui';
 import { ASSET_DRAG_TYPE, FOLDER_DRAG_TYPE, droppedAsset, inAppDrag, useLayoutStore, useWindowEvent } from '../../workspace';
 import { validateAttachment } from '../attachments/attachments';
 import { useChatStore } from '../state/chatStore';
@@ -237,6 +238,9 @@ export default function ChatColumn() {
   const column = useRef<HTMLDivElement>(null);
   const [drag, setDrag] = useState<'files' | 'asset' | null>(null);
   const [wide, setWide] = useState(true);
+
+  // Every answer renders through markdown: its code arrives while the person is still typing.
+  useEffect(() => void preloadMarkdown(), []);
 
   useEffect(() => {
     const el = column.current;

@@ -1,7 +1,9 @@
 // The one look of the app's own charts, for both languages. Canvas drawing cannot read CSS variables,
 // so the colours repeat the dark theme's values from app.css. Prices keep the app's US English digit
 // grouping (as everywhere else); dates and month names follow the interface language.
-import { ColorType, CrosshairMode, type ChartOptions, type DeepPartial, type Time } from 'lightweight-charts';
+// Types only: the chart library loads with the first chart drawn, and these settings sit in the shared kit
+// that every screen imports.
+import type { ChartOptions, ColorType, CrosshairMode, DeepPartial, Time } from 'lightweight-charts';
 import type { Language } from '../../core';
 import { formatFixed } from '../format/numbers';
 
@@ -19,6 +21,10 @@ export const CHART_COLORS = {
   areaTop: 'rgba(79, 140, 255, 0.35)',
   areaBottom: 'rgba(79, 140, 255, 0.02)',
 } as const;
+
+/** The library's own values of the two settings below (its enums would bring the whole library along). */
+const SOLID_BACKGROUND = 'solid' as ColorType.Solid;
+const NORMAL_CROSSHAIR = 0 as CrosshairMode.Normal;
 
 const CHART_LOCALES: Record<Language, string> = { en: 'en-US', es: 'es-ES' };
 
@@ -47,7 +53,7 @@ export function chartOptions(language: Language, decimals = 2): DeepPartial<Char
   return {
     autoSize: true,
     layout: {
-      background: { type: ColorType.Solid, color: 'transparent' },
+      background: { type: SOLID_BACKGROUND, color: 'transparent' },
       textColor: CHART_COLORS.text,
       fontSize: 11,
       fontFamily: "'Inter', 'DejaVu Sans', system-ui, sans-serif",
@@ -58,7 +64,7 @@ export function chartOptions(language: Language, decimals = 2): DeepPartial<Char
       horzLines: { color: CHART_COLORS.grid },
     },
     crosshair: {
-      mode: CrosshairMode.Normal,
+      mode: NORMAL_CROSSHAIR,
       vertLine: { color: CHART_COLORS.crosshair, labelBackgroundColor: CHART_COLORS.labelBackground },
       horzLine: { color: CHART_COLORS.crosshair, labelBackgroundColor: CHART_COLORS.labelBackground },
     },
