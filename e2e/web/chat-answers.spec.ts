@@ -113,13 +113,20 @@ test.describe('chat answers', () => {
     await ask(page, 'Price of TSLA?');
     await answerFinished(page);
     await expect(page.getByTestId('chat-tabs')).toContainText('Price of TSLA?');
+    // The text is whole once it is no longer busy: a long answer is drawn over a few frames.
+    await expect(lastAnswer(page).locator('.chat-markdown')).not.toHaveAttribute('aria-busy', 'true');
     const answerText = (await lastAnswer(page).locator('.chat-markdown').textContent()) ?? '';
 
     await page.getByTestId('chat-new-tab').click();
     await ask(page, 'Price of META?');
     await answerFinished(page);
-    // Saving waits half a second after the last stream ends.
-    await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('vexa:chatTabs') ?? '[]').length)).toBe(2);
+    // Saving waits half a second after the last stream ends; the new tab was already saved empty before
+    // it asked, so wait for both questions with their answers, not for two tabs.
+    const stored = () =>
+      page.evaluate(() =>
+        (JSON.parse(localStorage.getItem('vexa:chatTabs') ?? '[]') as { title: string; messages: unknown[] }[]).map((t) => `${t.title}: ${t.messages.length}`),
+      );
+    await expect.poll(stored).toEqual(['Price of TSLA?: 2', 'Price of META?: 2']);
 
     await page.reload();
     await expect(page.getByTestId('chat-column')).toBeVisible();

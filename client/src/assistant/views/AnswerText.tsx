@@ -37,6 +37,7 @@ export function AnswerText({ text, streaming }: { text: string; streaming: boole
   const length = useRevealedLength(text, streaming);
   // Drawn at background priority: a long answer that arrives whole is laid out block by block in
   // slices the page can interrupt, instead of in one long task that freezes the window.
-  const shown = useDeferredValue(nameRegionalStocks(text.slice(0, length), config), '');
-  return <Markdown text={shown} className={`chat-markdown${streaming ? ' chat-markdown--streaming' : ''}`} />;
+  const revealed = nameRegionalStocks(text.slice(0, length), config);
+  const shown = useDeferredValue(revealed, '');
+  return <Markdown text={shown} busy={streaming || shown !== revealed} className={`chat-markdown${streaming ? ' chat-markdown--streaming' : ''}`} />;
 }

@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render } from '@testing-library/react';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setHostBridgeForTesting } from '../../core/host';
 import { createFakeBridge } from '../../core/host/testing/fakeBridge';
 import { Markdown } from './Markdown';
+import { EMPTY_SPLIT, splitBlocks, splitGoal } from './splitBlocks';
 
 const rendered = vi.hoisted(() => [] as string[]);
 
@@ -123,5 +124,35 @@ describe('Markdown streaming', () => {
     const view = render(<Markdown text={'Alpha\n\nBeta'} />);
     view.rerender(<Markdown text={'Gamma\n\nDelta'} />);
     expect(view.container.textContent).toBe('GammaDelta');
+  });
+
+  it('draws a long text that arrives at once a stretch per frame, busy until it is whole', async () => {
+    const full = Array.from({ length: 80 }, (_, i) => `Paragraph ${i} with **bold** words in it.`).join('\n\n');
+    const view = render(<Markdown text="" />);
+    view.rerender(<Markdown text={full} />);
+    const box = view.container.firstElementChild!;
+    expect(box.getAttribute('aria-busy')).toBe('true');
+    expect(box.querySelectorAll('p').length).toBeLessThan(80);
+    await waitFor(() => expect(box.getAttribute('aria-busy')).toBeNull());
+    const stepped = view.container.innerHTML;
+    cleanup();
+    const whole = render(<Markdown text={full} />);
+    await waitFor(() => expect(whole.container.firstElementChild!.getAttribute('aria-busy')).toBeNull());
+    expect(stepped).toBe(whole.container.innerHTML);
+    expect(whole.container.querySelectorAll('p')).toHaveLength(80);
+  });
+});
+
+describe('splitGoal', () => {
+  const split = (text: string) => splitBlocks(text);
+  it.each([
+    ['a short growth is taken whole', split('One\n\nTw'), 'One\n\nTwo more', 10, 'One\n\nTwo more'],
+    ['a long growth stops after the last line break within the step', split('Hi'), 'Hi there\nsecond line\nthird', 12, 'Hi there\n'],
+    ['a long growth without a line break stops at the step', EMPTY_SPLIT, 'abcdefghijklmnop', 5, 'abcde'],
+    ['a line break right at the start still moves forward', split('ab'), 'ab\ncdefghijkl', 4, 'ab\n'],
+    ['a text that does not continue the split is taken whole', split('Alpha'), 'Beta '.repeat(20), 5, 'Beta '.repeat(20)],
+    ['the text already split is taken as it is', split('Same'), 'Same', 2, 'Same'],
+  ])('%s', (_name, previous, text, step, goal) => {
+    expect(splitGoal(text, previous, step)).toBe(goal);
   });
 });

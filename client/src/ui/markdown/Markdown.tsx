@@ -1,13 +1,12 @@
 // Markdown from outside, rendered safely and block by block. Finished blocks are memoised, so while an
 // answer streams in only its last block is parsed and drawn again.
-import { memo, useState, type AnchorHTMLAttributes, type ReactNode } from 'react';
+import { memo, startTransition, useEffect, useReducer, useState, type AnchorHTMLAttributes, type ReactNode } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import rehypeSanitize from 'rehype-sanitize';
 import remarkGfm from 'remark-gfm';
 import { openOutsideLink, safeOutsideUrl } from '../links/outsideLink';
 import { MARKDOWN_LINK_OPTIONS, markdownSchema } from './schema';
-import { openBlock, splitBlocks, type BlockSplit } from './splitBlocks';
-import './markdown.css';
+import { EMPTY_SPLIT, openBlock, splitBlocks, splitGoal, type BlockSplit } from './splitBlocks';
 
 function OutsideAnchor({ href, children }: AnchorHTMLAttributes<HTMLAnchorElement> & { children?: ReactNode }) {
   const url = safeOutsideUrl(href, MARKDOWN_LINK_OPTIONS);
@@ -54,24 +53,46 @@ const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
 export interface MarkdownProps {
   text: string;
   className?: string;
+  /** The text is still growing (an answer being written); assistive technology hears it once whole. */
+  busy?: boolean;
 }
 
-/** GitHub-flavoured markdown (tables, lists, code) with no raw HTML, images or script addresses. */
-export function Markdown({ text, className }: MarkdownProps) {
-  const [split, setSplit] = useState<BlockSplit>(() => splitBlocks(text));
-  let current = split;
-  if (split.text !== text) {
-    // Adjusting state while rendering: React redraws at once with the new split, before any paint.
-    current = splitBlocks(text, split);
-    setSplit(current);
+/** What is drawn: the split, the text it was last advanced towards, and in which frame step. */
+interface Drawn {
+  split: BlockSplit;
+  text: string;
+  step: number;
+}
+
+/**
+ * GitHub-flavoured markdown (tables, lists, code) with no raw HTML, images or script addresses; the page
+ * uses it through LazyMarkdown. A text that grows by a lot at once is split a stretch per frame.
+ */
+export function Markdown({ text, className, busy }: MarkdownProps) {
+  const [step, nextStep] = useReducer((n: number) => n + 1, 0);
+  const [drawn, setDrawn] = useState<Drawn>(() => ({ split: splitBlocks(splitGoal(text, EMPTY_SPLIT)), text, step: 0 }));
+  let current = drawn;
+  // One stretch per new text and per frame: adjusting state while rendering, React redraws at once
+  // with the new split, before any paint, and the effect below asks for the next stretch.
+  if (drawn.split.text !== text && (drawn.text !== text || drawn.step !== step)) {
+    current = { split: splitBlocks(splitGoal(text, drawn.split), drawn.split), text, step };
+    setDrawn(current);
   }
-  const last = openBlock(current);
+  const behind = current.split.text !== text;
+  useEffect(() => {
+    if (!behind) return;
+    // At background priority: the page answers input between the blocks of a stretch.
+    const frame = requestAnimationFrame(() => startTransition(nextStep));
+    return () => cancelAnimationFrame(frame);
+  }, [behind, step]);
+
+  const last = openBlock(current.split);
   return (
-    <div className={className ? `markdown ${className}` : 'markdown'}>
-      {current.final.map((block, index) => (
+    <div className={className ? `markdown ${className}` : 'markdown'} aria-busy={busy || behind || undefined}>
+      {current.split.final.map((block, index) => (
         <MarkdownBlock key={index} text={block} />
       ))}
-      {last && <MarkdownBlock key={current.final.length} text={last} />}
+      {last && <MarkdownBlock key={current.split.final.length} text={last} />}
     </div>
   );
 }

@@ -48,3 +48,19 @@ export function splitBlocks(text: string, previous: BlockSplit = EMPTY_SPLIT): B
 
 /** The open (last) block of a split. */
 export const openBlock = (split: BlockSplit): string => split.text.slice(split.openFrom);
+
+/** The most new text one split takes on; see splitGoal. */
+export const SPLIT_STEP = 800;
+
+/**
+ * The part of `text` the next split covers: all of it, unless it continues the split's text by more
+ * than `step` characters. Then only about `step` more, ending after a line break where the stretch has
+ * one, so a long text that arrives at once is parsed and drawn over several frames instead of in one
+ * long task that freezes the window.
+ */
+export function splitGoal(text: string, previous: BlockSplit, step = SPLIT_STEP): string {
+  const from = previous.text.length;
+  if (text.length - from <= step || !text.startsWith(previous.text)) return text;
+  const lineEnd = text.lastIndexOf('\n', from + step - 1);
+  return text.slice(0, lineEnd >= from ? lineEnd + 1 : from + step);
+}
