@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 
 export interface ModalProps {
   children: ReactNode;
@@ -10,7 +11,11 @@ export interface ModalProps {
   fullWindow?: boolean;
 }
 
-/** A dialog over the page. Escape and clicks outside close it only when it has an onClose. */
+/**
+ * A dialog over the page. Escape and clicks outside close it only when it has an onClose.
+ * It is drawn at the end of the document: inside a dashboard widget or a dock panel (moved by CSS
+ * transforms) a fixed backdrop would otherwise cover only that widget and cut the dialog off.
+ */
 export function Modal({ children, onClose, labelledBy, className, fullWindow }: ModalProps) {
   const panel = useRef<HTMLDivElement>(null);
 
@@ -26,7 +31,7 @@ export function Modal({ children, onClose, labelledBy, className, fullWindow }: 
     return () => window.removeEventListener('keydown', onKey, true);
   }, [onClose]);
 
-  return (
+  return createPortal(
     <div
       className={`ui-modal-backdrop${fullWindow ? ' ui-modal-backdrop--full' : ''}`}
       onMouseDown={(event) => {
@@ -43,6 +48,7 @@ export function Modal({ children, onClose, labelledBy, className, fullWindow }: 
       >
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
