@@ -14,5 +14,8 @@ export default defineConfig({
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}', 'eslint/**/*.test.js'],
     restoreMocks: true,
+    // Tests that load a feature's whole module graph afresh take seconds on a busy two-core machine;
+    // the default five-second limit turned that into failures that said nothing about the code.
+    testTimeout: 20_000,
   },
 });
