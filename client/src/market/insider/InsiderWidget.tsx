@@ -34,6 +34,7 @@ export default function InsiderWidget() {
         {!data && load.error !== null ? (
           <div className="mkt-empty mkt-down" role="alert">
             {t(INSIDER_TEXT.insider.failed)}
+            {load.refusedWith === 400 && <div className="mkt-muted">{t(INSIDER_TEXT.insider.companiesOnly)}</div>}
           </div>
         ) : !data ? (
           <div className="mkt-skeleton mkt-skeleton--line" />

@@ -35,6 +35,10 @@ export const INSIDER_TEXT = {
     value: { en: 'Value', es: 'Valor' },
     noTransactions: { en: 'No recent transactions', es: 'No hay operaciones recientes' },
     failed: { en: 'Insider data unavailable', es: 'Datos de insiders no disponibles' },
+    companiesOnly: {
+      en: 'Insiders file only for company stocks (not funds or indices): pick a company above.',
+      es: 'Solo las acciones de empresas tienen insiders (no los fondos ni los índices): elige una empresa arriba.',
+    },
     types: {
       P: { en: 'Buy', es: 'Compra' },
       S: { en: 'Sell', es: 'Venta' },
