@@ -11,7 +11,6 @@
 #include "platform/linux/gl_environment.hpp"
 #include "platform/linux/graphics_probe.hpp"
 #include "platform/linux/rendering_path.hpp"
-#include "platform/linux/script_engine_environment.hpp"
 #include "vexa/common/testing/temp_dir.hpp"
 
 namespace vexa::host::platform {
@@ -41,12 +40,12 @@ TEST(RenderingPath, DecisionForEachMachineAndOverride) {
       {"no render node at all (virtual machine, Xvfb)", no_gpu, RenderingRequest::automatic,
        RenderingPath::no_compositing, "no GPU render node"},
       {"a GPU driver", intel, RenderingRequest::automatic, RenderingPath::hardware, "GPU i915 on renderD128"},
-      {"a driver the kernel does not name", unnamed_driver, RenderingRequest::automatic,
-       RenderingPath::hardware, "GPU renderD128"},
+      {"a driver the kernel does not name", unnamed_driver, RenderingRequest::automatic, RenderingPath::hardware,
+       "GPU renderD128"},
       {"only the virtual GEM driver", vgem_only, RenderingRequest::automatic, RenderingPath::no_compositing,
        "only a software render node (vgem on renderD128)"},
-      {"a real GPU after a software node", vgem_then_amd, RenderingRequest::automatic,
-       RenderingPath::hardware, "GPU amdgpu on renderD129"},
+      {"a real GPU after a software node", vgem_then_amd, RenderingRequest::automatic, RenderingPath::hardware,
+       "GPU amdgpu on renderD129"},
       {"a GPU this user may not open", closed_gpu, RenderingRequest::automatic, RenderingPath::no_compositing,
        "GPU nouveau on renderD128 not accessible to this user"},
       {"Mesa told to rasterise in software", forced_software, RenderingRequest::automatic,
@@ -81,21 +80,13 @@ TEST(RenderingPath, CommandLineOverEnvironmentAndBadValuesReported) {
       {std::nullopt, "software", RenderingRequest::software, "VEXA_RENDERING=software", {}},
       {"hardware", "software", RenderingRequest::hardware, "--rendering=hardware", {}},
       {"auto", "software", RenderingRequest::automatic, "", {}},
-      {"gpu",
-       "software",
+      {"gpu", "software",
        RenderingRequest::software,
        "VEXA_RENDERING=software",
        {"ignoring --rendering=gpu: expected auto, hardware or software"}},
-      {std::nullopt,
-       "Hardware",
-       RenderingRequest::automatic,
-       "",
+      {std::nullopt, "Hardware", RenderingRequest::automatic, "",
        {"ignoring VEXA_RENDERING=Hardware: expected auto, hardware or software"}},
-      {"",
-       nullptr,
-       RenderingRequest::automatic,
-       "",
-       {"ignoring --rendering=: expected auto, hardware or software"}},
+      {"", nullptr, RenderingRequest::automatic, "", {"ignoring --rendering=: expected auto, hardware or software"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option.value_or("(no option)") + " / " + (c.environment ? c.environment : "(unset)"));
@@ -131,27 +122,20 @@ TEST(GlEnvironment, SoftwarePathKeepsGlOutOfTheWindowProcessOnly) {
   const std::vector<Case> cases = {
       {"GPU compositing leaves GL alone", RenderingPath::hardware, nullptr, {}},
       {"GPU compositing keeps the person's GDK_GL", RenderingPath::hardware, "disable", {}},
-      {"no compositing switches GTK's GL off",
-       RenderingPath::no_compositing,
-       nullptr,
-       {{"GDK_GL", "disable"}}},
+      {"no compositing switches GTK's GL off", RenderingPath::no_compositing, nullptr, {{"GDK_GL", "disable"}}},
       {"an empty GDK_GL counts as none", RenderingPath::no_compositing, "", {{"GDK_GL", "disable"}}},
       {"the person's flags are kept", RenderingPath::no_compositing, "gles", {{"GDK_GL", "gles,disable"}}},
-      {"already off stays as it is",
-       RenderingPath::no_compositing,
-       "always:disable",
+      {"already off stays as it is", RenderingPath::no_compositing, "always:disable",
        {{"GDK_GL", "always:disable"}}},
-      {"a flag that only contains the word",
-       RenderingPath::no_compositing,
-       "disabled",
+      {"a flag that only contains the word", RenderingPath::no_compositing, "disabled",
        {{"GDK_GL", "disabled,disable"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const GlEnvironment environment = gl_environment(c.path, c.gdk_gl);
     EXPECT_EQ(environment.display, c.display);
-    EXPECT_EQ(environment.web_context,
-              c.path == RenderingPath::hardware ? std::vector<EnvironmentSetting>{} : no_vendor);
+    EXPECT_EQ(environment.web_context, c.path == RenderingPath::hardware ? std::vector<EnvironmentSetting>{}
+                                                                         : no_vendor);
   }
 }
 
@@ -182,29 +166,6 @@ TEST(GlEnvironment, ScopedEnvironmentPutsBackWhatWasThere) {
   ::unsetenv(kSet);
 }
 
-TEST(GlEnvironment, BeforeGivesTheEnvironmentAsItWasForOtherPrograms) {
-  constexpr const char* kSet = "VEXA_TEST_ENV_SET";
-  constexpr const char* kUnset = "VEXA_TEST_ENV_UNSET";
-  ::setenv(kSet, "before", 1);
-  ::unsetenv(kUnset);
-  ScopedEnvironment scoped({{kSet, "during"}, {kUnset, "once"}, {kUnset, "twice"}});
-  // Applied in order, the settings end with the earliest value of each variable.
-  const std::vector<EnvironmentSetting> expected = {
-      {kUnset, "once"}, {kUnset, std::nullopt}, {kSet, "before"}};
-  EXPECT_EQ(scoped.before(), expected);
-  scoped.restore();
-  EXPECT_TRUE(scoped.before().empty());
-  ::unsetenv(kSet);
-}
-
-TEST(ScriptEngineEnvironment, InterpreterOnlyUnlessThePersonChose) {
-  const std::vector<EnvironmentSetting> interpreter = {{"JSC_useJIT", "false"}};
-  EXPECT_EQ(script_engine_environment(nullptr), interpreter);
-  EXPECT_EQ(script_engine_environment(""), interpreter);
-  EXPECT_TRUE(script_engine_environment("true").empty());
-  EXPECT_TRUE(script_engine_environment("false").empty());
-}
-
 // A sysfs and /dev/dri laid out as the kernel does: renderD128 (i915, device present), renderD129 (vgem,
 // device missing), card0 (a display node, not for rendering) and a node whose driver link is missing.
 TEST(GraphicsProbe, ReadsRenderNodesTheirDriversAndAccess) {
@@ -215,8 +176,7 @@ TEST(GraphicsProbe, ReadsRenderNodesTheirDriversAndAccess) {
   for (const char* driver : {"i915", "vgem"}) std::filesystem::create_directories(drivers / driver);
   const auto add_node = [&](const char* name, const char* driver, bool device) {
     std::filesystem::create_directories(sys / name / "device");
-    if (driver != nullptr)
-      std::filesystem::create_directory_symlink(drivers / driver, sys / name / "device" / "driver");
+    if (driver != nullptr) std::filesystem::create_directory_symlink(drivers / driver, sys / name / "device" / "driver");
     if (device) {
       std::filesystem::create_directories(dev);
       std::ofstream(dev / name).put('\0');
@@ -239,10 +199,8 @@ TEST(GraphicsProbe, ReadsRenderNodesTheirDriversAndAccess) {
   EXPECT_FALSE(facts.software_gl_forced);
 
   EXPECT_TRUE(probe_graphics(dir.path() / "absent", dev, nullptr).render_nodes.empty());
-  for (const char* yes : {"1", "true", "YES", "y"})
-    EXPECT_TRUE(probe_graphics(sys, dev, yes).software_gl_forced);
-  for (const char* no : {"0", "false", "", "maybe"})
-    EXPECT_FALSE(probe_graphics(sys, dev, no).software_gl_forced);
+  for (const char* yes : {"1", "true", "YES", "y"}) EXPECT_TRUE(probe_graphics(sys, dev, yes).software_gl_forced);
+  for (const char* no : {"0", "false", "", "maybe"}) EXPECT_FALSE(probe_graphics(sys, dev, no).software_gl_forced);
 }
 
 }  // namespace

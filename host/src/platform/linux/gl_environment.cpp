@@ -67,10 +67,6 @@ ScopedEnvironment& ScopedEnvironment::operator=(ScopedEnvironment&& other) noexc
   return *this;
 }
 
-std::vector<EnvironmentSetting> ScopedEnvironment::before() const {
-  return {previous_.rbegin(), previous_.rend()};
-}
-
 void ScopedEnvironment::restore() {
   // Latest first, so that a variable set twice ends with the value it had before the first.
   for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) apply(*it);

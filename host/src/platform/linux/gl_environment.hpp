@@ -49,10 +49,6 @@ class ScopedEnvironment {
 
   void restore();
 
-  // The environment as it was before, as settings to apply in this order: for programs started meanwhile
-  // that should not see what was set for this process.
-  std::vector<EnvironmentSetting> before() const;
-
  private:
   std::vector<EnvironmentSetting> previous_;
 };

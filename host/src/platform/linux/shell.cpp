@@ -3,8 +3,8 @@
 #include <glib-unix.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "app/launch_options.hpp"
@@ -14,7 +14,6 @@
 #include "platform/linux/gl_environment.hpp"
 #include "platform/linux/graphics_probe.hpp"
 #include "platform/linux/main_thread.hpp"
-#include "platform/linux/script_engine_environment.hpp"
 #include "platform/linux/web_view_tuning.hpp"
 #include "plugins/app/core_plugin.hpp"
 #include "plugins/apple_signin/auth_platform.hpp"
@@ -80,9 +79,6 @@ int Shell::run(int argc, char** argv) {
   const GlEnvironment gl = gl_environment(rendering_, std::getenv(kGdkGlVariable));
   until_display_open_ = ScopedEnvironment(gl.display);
   until_web_context_ = ScopedEnvironment(gl.web_context);
-  // For every web process of the run, so also before JavaScriptCore starts in this one.
-  script_engine_ = ScopedEnvironment(script_engine_environment(std::getenv(kScriptJitVariable)));
-  opener_.set_launch_environment(script_engine_.before());
   const std::string id(config::kIdentifier);
   app_ = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(app_, "startup", G_CALLBACK(&Shell::on_startup), this);
@@ -114,8 +110,7 @@ void Shell::start() {
   // environment as it was.
   until_web_context_.restore();
   scheme_.register_on(web_context_);
-  notifications_ =
-      std::make_unique<DesktopNotifications>(web_context_, under(g_get_user_data_dir(), "notifications"));
+  notifications_ = std::make_unique<DesktopNotifications>(web_context_, under(g_get_user_data_dir(), "notifications"));
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(&Shell::on_automation_started), this);
@@ -148,13 +143,12 @@ void Shell::start() {
 
 // Decided once per run, before GTK starts, from what the machine offers unless overridden.
 void Shell::choose_rendering_path() {
-  const ResolvedRequest request = resolve_rendering_request(
-      app::parse_launch_options(launch_.arguments).rendering, std::getenv(kRenderingEnvironment));
+  const ResolvedRequest request = resolve_rendering_request(app::parse_launch_options(launch_.arguments).rendering,
+                                                            std::getenv(kRenderingEnvironment));
   for (const auto& problem : request.problems) std::fprintf(stderr, "vexa-terminal: %s\n", problem.c_str());
-  const GraphicsFacts facts =
-      request.request == RenderingRequest::automatic
-          ? probe_graphics("/sys/class/drm", "/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))
-          : GraphicsFacts{};
+  const GraphicsFacts facts = request.request == RenderingRequest::automatic
+                                  ? probe_graphics("/sys/class/drm", "/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))
+                                  : GraphicsFacts{};
   rendering_decision_ = decide_rendering(facts, request.request, request.source);
   rendering_ = rendering_decision_.path;
 }

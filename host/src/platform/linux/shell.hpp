@@ -58,7 +58,6 @@ class Shell : public app::Shell {
   RenderingDecision rendering_decision_{RenderingPath::no_compositing, {}};
   ScopedEnvironment until_display_open_;
   ScopedEnvironment until_web_context_;
-  ScopedEnvironment script_engine_;
   bool failed_ = false;
   bool started_ = false;
   bool painted_logged_ = false;
