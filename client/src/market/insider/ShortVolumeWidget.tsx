@@ -15,18 +15,22 @@ function Bars({ series, label }: { series: ShortVolumeDay[]; label: string }) {
   const top = Math.max(SQUEEZE_PERCENT * 1.25, ...series.map((d) => d.shortPercent));
   const y = (v: number) => height - (v / top) * height;
   const step = width / Math.max(1, series.length);
+  // The label is HTML over the chart: the stretched drawing would stretch text with it, and a
+  // background keeps it readable where tall bars pass behind it.
   return (
-    <svg className="mkt-short__bars" viewBox={`0 0 ${width} ${height}`} preserveAspectRatio="none" data-testid="short-bars">
-      {series.map((d, i) => (
-        <rect key={d.date} x={i * step + 1} y={y(d.shortPercent)} width={Math.max(1, step - 2)} height={height - y(d.shortPercent)} fill={d.shortPercent >= SQUEEZE_PERCENT ? '#ef4444' : '#64748b'}>
-          <title>{`${d.date} · ${d.shortPercent.toFixed(1)}%`}</title>
-        </rect>
-      ))}
-      <line x1="0" x2={width} y1={y(SQUEEZE_PERCENT)} y2={y(SQUEEZE_PERCENT)} stroke="#ef4444" strokeDasharray="4 3" vectorEffect="non-scaling-stroke" />
-      <text x={width - 2} y={y(SQUEEZE_PERCENT) - 2} textAnchor="end" fontSize="8" fill="#ef4444">
+    <div className="mkt-short">
+      <svg className="mkt-short__bars" viewBox={`0 0 ${width} ${height}`} preserveAspectRatio="none" data-testid="short-bars">
+        {series.map((d, i) => (
+          <rect key={d.date} x={i * step + 1} y={y(d.shortPercent)} width={Math.max(1, step - 2)} height={height - y(d.shortPercent)} fill={d.shortPercent >= SQUEEZE_PERCENT ? '#ef4444' : '#64748b'}>
+            <title>{`${d.date} · ${d.shortPercent.toFixed(1)}%`}</title>
+          </rect>
+        ))}
+        <line x1="0" x2={width} y1={y(SQUEEZE_PERCENT)} y2={y(SQUEEZE_PERCENT)} stroke="#ef4444" strokeDasharray="4 3" vectorEffect="non-scaling-stroke" />
+      </svg>
+      <span className="mkt-short__line-label" style={{ top: `${(y(SQUEEZE_PERCENT) / height) * 100}%` }}>
         {label}
-      </text>
-    </svg>
+      </span>
+    </div>
   );
 }
 
