@@ -106,6 +106,8 @@ test('AAPL from the Explorer shows the quote, the chart and filled sections, and
   // Back in front after more than a minute: one reload at once, then the 30 s cadence again.
   await page.getByTestId('tab-STOCK-AAPL').click();
   await expect.poll(() => log.count(QUOTE)).toBe(4);
+  // As above: a tick that meets the reload still running is skipped, so let it end first.
+  await page.waitForLoadState('networkidle');
   await page.clock.fastForward(30_500);
   await expect.poll(() => log.count(QUOTE)).toBe(5);
 });
