@@ -28,6 +28,34 @@ function answerBody() {
   return blocks.join('');
 }
 
+/**
+ * Waits until the page has gone a while without a task over 50 ms. The dashboard beside the chat goes
+ * on drawing its widgets after the network falls quiet; the dashboard bench measures that, and here it
+ * would only land in the answer's window by chance.
+ */
+async function settle(page, quietMs = 1500, limitMs = 30_000) {
+  await page.evaluate(
+    ([quiet, limit]) =>
+      new Promise((resolve) => {
+        const started = performance.now();
+        let lastEnd = started;
+        const observer = new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) lastEnd = Math.max(lastEnd, entry.startTime + entry.duration);
+        });
+        observer.observe({ type: 'longtask', buffered: true });
+        const check = () => {
+          const now = performance.now();
+          if (now - lastEnd >= quiet || now - started >= limit) {
+            observer.disconnect();
+            resolve();
+          } else setTimeout(check, 100);
+        };
+        check();
+      }),
+    [quietMs, limitMs],
+  );
+}
+
 async function main() {
   const server = await startServer('chat');
   const browser = await launchChromium();
@@ -39,6 +67,7 @@ async function main() {
     await page.getByRole('button', { name: 'Continue as guest' }).click();
     await page.getByTestId('chat-composer').waitFor();
     await page.waitForLoadState('networkidle');
+    await settle(page);
     await page.evaluate(() => {
       window.__tasks = [];
       new PerformanceObserver((list) => {
