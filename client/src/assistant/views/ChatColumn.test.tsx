@@ -78,3 +78,24 @@ describe('the chat column with a recorded answer', () => {
     expect(sent[sent.length - 1].content).toBe('Show the AAPL chart');
   });
 });
+
+describe('an answer that ends empty', () => {
+  it('offers Retry, which asks the same question again in place of the failed answer', async () => {
+    render(<ChatColumn />);
+    const box = screen.getByTestId('chat-composer');
+    fireEvent.change(box, { target: { value: 'What moved TSLA?' } });
+    fireEvent.keyDown(box, { key: 'Enter' });
+    await act(async () => {
+      await Promise.resolve();
+    });
+    act(() => feeds[0].onComplete());
+    fireEvent.click(within(screen.getByTestId('chat-answer')).getByRole('button', { name: 'Retry' }));
+    await act(async () => {
+      await Promise.resolve();
+    });
+    expect(feeds).toHaveLength(2);
+    const sent = feeds[1].body.messages as Array<{ role: string; content: string }>;
+    expect(sent.filter((m) => m.content === 'What moved TSLA?')).toHaveLength(1);
+    expect(screen.getAllByTestId('chat-user-message')).toHaveLength(1);
+  });
+});

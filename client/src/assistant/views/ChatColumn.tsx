@@ -1,6 +1,6 @@
 // The chat column: header, tab strip, and either the history or the active conversation with its
 // suggestion chips and composer. Files and assets can be dropped anywhere on it.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type DragEvent } from 'react';
 import { ArrowDown, Brain, Globe, History, PanelRightClose, Plus, Sparkles, Trash2, X, Zap } from 'lucide-react';
 import { platformFlags, useLanguage, type Language } from '../../core';
 import { preloadMarkdown } from '../../ui';
@@ -154,22 +154,34 @@ function EmptyConversation() {
   );
 }
 
+/** Retries the answer with the given id in the active tab: its question goes again. */
+function retryAnswer(messageId: string) {
+  const messages = useChatStore.getState().activeTab().messages;
+  const question = messages[messages.findIndex((m) => m.id === messageId) - 1];
+  if (question?.role === 'user') useChatStore.getState().retryMessage(question.content);
+}
+
 function Conversation({ tab, onAsk }: { tab: ChatTab; onAsk(text: string): void }) {
   const log = useRef<HTMLDivElement>(null);
-  const [away, setAway] = useState(0);
+  const content = useRef<HTMLDivElement>(null);
+  const [away, setAway] = useState(false);
   const following = useRef(true);
   const last = tab.messages[tab.messages.length - 1];
   const canRetry = !tab.isStreaming;
 
-  useLayoutEffect(() => {
+  // The log follows its end whenever what it holds changes size (a new message, each revealed stretch
+  // of an answer, a chart that arrives late). Measured after the page's own layout, so following costs
+  // no extra layout of the whole page per update.
+  useEffect(() => {
     const el = log.current;
-    if (el && following.current) el.scrollTo?.({ top: el.scrollHeight, behavior: 'smooth' });
-  }, [tab.messages]);
-
-  const retryFrom = (index: number) => {
-    const question = tab.messages[index - 1];
-    if (question?.role === 'user') useChatStore.getState().retryMessage(question.content);
-  };
+    const inner = content.current;
+    if (!el || !inner || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      if (following.current) el.scrollTo?.({ top: el.scrollHeight, behavior: 'smooth' });
+    });
+    observer.observe(inner);
+    return () => observer.disconnect();
+  }, []);
 
   return (
     <div
@@ -182,21 +194,23 @@ function Conversation({ tab, onAsk }: { tab: ChatTab; onAsk(text: string): void 
         const el = e.currentTarget;
         const distance = el.scrollHeight - el.scrollTop - el.clientHeight;
         following.current = distance <= 80;
-        setAway(distance);
+        setAway(distance > 200);
       }}
     >
-      {tab.messages.length === 0 && <EmptyConversation />}
-      {tab.messages.map((message, index) =>
-        message.role === 'user' ? (
-          <UserMessage key={message.id} message={message} />
-        ) : (
-          <AnswerMessage key={message.id} message={message} conversationId={tab.conversationId} canRetry={canRetry} onRetry={() => retryFrom(index)} onAsk={onAsk} />
-        ),
-      )}
-      {tab.isStreaming && last?.role === 'assistant' && (
-        <ProgressIndicator steps={last.toolSteps ?? []} hasText={last.content !== ''} streamStartedAt={tab.streamStartedAt} lastEventAt={tab.lastEventAt} onStop={() => useChatStore.getState().stopStreaming()} />
-      )}
-      {away > 200 && (
+      <div className="chat-log__content" ref={content}>
+        {tab.messages.length === 0 && <EmptyConversation />}
+        {tab.messages.map((message) =>
+          message.role === 'user' ? (
+            <UserMessage key={message.id} message={message} />
+          ) : (
+            <AnswerMessage key={message.id} message={message} conversationId={tab.conversationId} canRetry={canRetry} onRetry={retryAnswer} onAsk={onAsk} />
+          ),
+        )}
+        {tab.isStreaming && last?.role === 'assistant' && (
+          <ProgressIndicator steps={last.toolSteps ?? []} hasText={last.content !== ''} streamStartedAt={tab.streamStartedAt} lastEventAt={tab.lastEventAt} onStop={() => useChatStore.getState().stopStreaming()} />
+        )}
+      </div>
+      {away && (
         <button
           type="button"
           className="chat-scroll-latest"

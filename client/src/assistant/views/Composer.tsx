@@ -193,11 +193,16 @@ export const Composer = forwardRef<ComposerHandle, { tab: ChatTab; wide: boolean
 
   useImperativeHandle(ref, () => ({ focus: () => box.current?.focus() }), []);
 
+  // The box grows with its text. Measured at the next frame, where the page is laid out anyway: done
+  // at once, sending a question would lay out the whole page a second time inside the same task.
   useEffect(() => {
     const el = box.current;
     if (!el) return;
-    el.style.height = 'auto';
-    el.style.height = `${Math.min(el.scrollHeight, MAX_HEIGHT)}px`;
+    const frame = requestAnimationFrame(() => {
+      el.style.height = 'auto';
+      el.style.height = `${Math.min(el.scrollHeight, MAX_HEIGHT)}px`;
+    });
+    return () => cancelAnimationFrame(frame);
   }, [text]);
 
   const send = () => {

@@ -3,6 +3,7 @@
 import { memo, useState } from 'react';
 import { Check, Copy, FileText, Flag, Image, Sparkles, ThumbsDown, ThumbsUp } from 'lucide-react';
 import { useLanguage, type Language } from '../../core';
+import { formatShortTime } from '../../ui';
 import { showToast } from '../../workspace';
 import { AnswerCharts } from '../charts/AnswerCharts';
 import { chatApi } from '../state/chatApi';
@@ -15,7 +16,6 @@ import { FeedbackDialog } from './FeedbackDialog';
 import { SourcesList } from './SourcesList';
 import { ToolChips } from './ToolSteps';
 
-const clock = (time: number) => new Date(time).toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit', hour12: true });
 
 export function UserMessage({ message }: { message: ChatMessage }) {
   return (
@@ -38,7 +38,7 @@ export function UserMessage({ message }: { message: ChatMessage }) {
       ) : (
         <div className="chat-user__bubble">{message.content}</div>
       )}
-      <time className="chat-time">{clock(message.timestamp)}</time>
+      <time className="chat-time">{formatShortTime(message.timestamp)}</time>
     </div>
   );
 }
@@ -53,7 +53,8 @@ export interface AnswerProps {
   message: ChatMessage;
   conversationId: string | null;
   canRetry: boolean;
-  onRetry(): void;
+  /** Asks the answer's question again; takes the answer's id, so one callback serves every answer. */
+  onRetry(messageId: string): void;
   onAsk(text: string): void;
 }
 
@@ -66,7 +67,7 @@ export const AnswerMessage = memo(function AnswerMessage({ message, conversation
   const deepResearch = message.metadata?.mode === 'deep_research';
   const time = deepResearch
     ? tr(chatText.answer.asOf, { time: new Date(message.timestamp).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', timeZoneName: 'short' }) }, language)
-    : clock(message.timestamp);
+    : formatShortTime(message.timestamp);
 
   return (
     <div className="chat-answer" data-testid="chat-answer" aria-busy={streaming}>
@@ -76,7 +77,7 @@ export const AnswerMessage = memo(function AnswerMessage({ message, conversation
         <div className="chat-error-line" data-testid="chat-answer-error">
           {message.content.split('\n')[0]}{' '}
           {canRetry && (
-            <button type="button" className="chat-link" onClick={onRetry}>
+            <button type="button" className="chat-link" onClick={() => onRetry(message.id)}>
               {tr(chatText.answer.retry, undefined, language)}
             </button>
           )}
@@ -86,7 +87,7 @@ export const AnswerMessage = memo(function AnswerMessage({ message, conversation
         <div className="chat-error-line">
           {tr(chatText.answer.noResponse, undefined, language)}{' '}
           {canRetry && (
-            <button type="button" className="chat-link" onClick={onRetry}>
+            <button type="button" className="chat-link" onClick={() => onRetry(message.id)}>
               {tr(chatText.answer.retry, undefined, language)}
             </button>
           )}

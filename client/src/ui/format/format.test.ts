@@ -8,7 +8,7 @@ import {
   formatSignedPercent,
   formatVolume,
 } from './numbers';
-import { ageOf, formatAge, formatClock, formatShortDate, toEpochMs, type AgeStyle } from './time';
+import { ageOf, formatAge, formatClock, formatShortDate, formatShortTime, toEpochMs, type AgeStyle } from './time';
 
 describe('number forms', () => {
   it.each([
@@ -150,6 +150,16 @@ describe('clock and date forms', () => {
     expect(formatClock(at, { zone: false })).toBe('07:04:09');
     expect(formatClock(at)).toMatch(/^07:04:09( \S+)?$/);
     expect(formatClock(undefined)).toBe('--');
+  });
+
+  it('writes a 12-hour clock of hours and minutes', () => {
+    const cases: Array<[Date, string]> = [
+      [new Date(2024, 2, 5, 7, 4, 9), '07:04 AM'],
+      [new Date(2024, 2, 5, 0, 30), '12:30 AM'],
+      [new Date(2024, 2, 5, 23, 59), '11:59 PM'],
+    ];
+    for (const [at, text] of cases) expect(formatShortTime(at.getTime())).toBe(text);
+    expect(formatShortTime(null, { missing: '' })).toBe('');
   });
 
   it('writes abbreviated US English dates', () => {

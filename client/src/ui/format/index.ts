@@ -12,4 +12,4 @@ export {
   type LargeNumberOptions,
   type NumberOptions,
 } from './numbers';
-export { ageOf, ageParts, formatAge, formatClock, formatShortDate, toEpochMs, type AgeParts, type AgeStyle, type AgeUnit } from './time';
+export { ageOf, ageParts, formatAge, formatClock, formatShortDate, formatShortTime, toEpochMs, type AgeParts, type AgeStyle, type AgeUnit } from './time';

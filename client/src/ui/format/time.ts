@@ -118,6 +118,13 @@ export function formatClock(time: unknown, options: { zone?: boolean; missing?: 
   return zone ? `${clock} ${zone}` : clock;
 }
 
+/** Hours and minutes on a 12-hour clock in local time: "07:04 AM". */
+export function formatShortTime(time: unknown, options: { missing?: string } = {}): string {
+  const at = toEpochMs(time);
+  if (at === null) return options.missing ?? MISSING;
+  return dateFormat('en-US', { hour: '2-digit', minute: '2-digit', hour12: true }).format(at);
+}
+
 /** Abbreviated month and day (and year on request) in US English: "Mar 5", "Mar 5, 2024". */
 export function formatShortDate(time: unknown, options: { year?: boolean; missing?: string } = {}): string {
   const at = toEpochMs(time);
