@@ -100,9 +100,17 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
 
     const openStream = (tabId: string, path: string, body: unknown, questionId: string) => {
       // Events of one network chunk are applied to a working copy and stored once, so a burst of a
-      // thousand small events costs one store update and one render, not a thousand.
+      // thousand small events costs one store update and one render, not a thousand. Consecutive text
+      // pieces are joined before they are applied: the answer is copied once per run, not per piece.
       let pending: ChatTab[] | null = null;
+      let text = '';
+      const applyText = () => {
+        if (text === '') return;
+        pending = applyStreamEvent(pending ?? get().tabs, tabId, { kind: 'text', text }, Date.now()).tabs;
+        text = '';
+      };
       const flush = () => {
+        applyText();
         if (pending) set({ tabs: pending });
         pending = null;
       };
@@ -114,8 +122,13 @@ export function createChatStore(initial: { tabs: ChatTab[]; activeTabId: string 
           const parsed = payload === DONE_MARKER ? DONE_MARKER : payload && typeof payload === 'object' ? (payload as Record<string, unknown>) : null;
           if (!parsed) return;
           for (const event of chatEvents(parsed)) {
+            if (!pending && text === '') queueMicrotask(flush);
+            if (event.kind === 'text') {
+              text += event.text;
+              continue;
+            }
+            applyText();
             const now = Date.now();
-            if (!pending) queueMicrotask(flush);
             const outcome = applyStreamEvent(pending ?? get().tabs, tabId, event, now);
             pending = outcome.tabs;
             if (outcome.liveStep) {
