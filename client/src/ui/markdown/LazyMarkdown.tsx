@@ -9,8 +9,15 @@ import './markdown.css';
 /** Set once the renderer has arrived: from then on text renders at once, never through a fallback. */
 let ready: typeof Rendered | null = null;
 
+/** Runs when the page has nothing else to do (soon after, where the engine cannot tell). */
+function whenIdle(work: () => void): void {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(work, { timeout: 2000 });
+  else setTimeout(work, 200);
+}
+
 const load = () =>
   import('./Markdown').then((module) => {
+    if (!ready) whenIdle(module.warmUpParser);
     ready = module.Markdown;
     return module;
   });

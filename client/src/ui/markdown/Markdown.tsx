@@ -8,6 +8,8 @@ import { openOutsideLink, safeOutsideUrl } from '../links/outsideLink';
 import { MARKDOWN_LINK_OPTIONS, markdownSchema } from './schema';
 import { EMPTY_SPLIT, openBlock, splitBlocks, splitGoal, type BlockSplit } from './splitBlocks';
 
+export { warmUpParser } from './splitBlocks';
+
 function OutsideAnchor({ href, children }: AnchorHTMLAttributes<HTMLAnchorElement> & { children?: ReactNode }) {
   const url = safeOutsideUrl(href, MARKDOWN_LINK_OPTIONS);
   if (!url) return <span>{children}</span>;

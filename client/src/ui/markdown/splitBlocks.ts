@@ -64,3 +64,14 @@ export function splitGoal(text: string, previous: BlockSplit, step = SPLIT_STEP)
   const lineEnd = text.lastIndexOf('\n', from + step - 1);
   return text.slice(0, lineEnd >= from ? lineEnd + 1 : from + step);
 }
+
+/** A little of every construct answers use, so that parsing it once compiles the whole parser. */
+const WARM_UP_TEXT = '## A\n\nSome **bold**, *italic*, `code` and [a link](https://example.com).\n\n- one\n- two\n\n1. first\n\n| a | b |\n|---|--:|\n| 1 | 2 |\n\n> quote\n\n```\ncode\n```\n';
+
+/**
+ * Parses a small sample once. The engine compiles the parser's many functions on their first use;
+ * done while the page is idle, that cost stays out of the task that draws the first answer.
+ */
+export function warmUpParser(): void {
+  splitBlocks(WARM_UP_TEXT);
+}
