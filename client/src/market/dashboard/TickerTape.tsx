@@ -1,7 +1,7 @@
 // Second line of the Dashboard: every overview price sliding left in an endless loop. The row is
 // laid out twice and the track moves by half its width, so the loop has no seam. Prices update in
 // place and flash when they move; with reduced motion the tape stands still and scrolls by hand.
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { openAsset, onActivateKey } from './openAsset';
 import { buildTickerItems, tickerChangeText, tickerPriceText, type TickerItem } from './tickerItems';
 import { useDashboardStore } from './useDashboardStore';
@@ -69,9 +69,19 @@ export function TickerTape() {
   // The row is rebuilt (and measured again) only when the symbols change.
   const symbolsKey = items.map((i) => i.symbol).join('|');
 
-  useLayoutEffect(() => {
-    const width = trackRef.current?.scrollWidth ?? 0;
-    setLoopSeconds(width > 0 ? width / 2 / TAPE_SPEED_PX_PER_S : UNMEASURED_LOOP_S);
+  // Measured once the page has laid the row out, rather than by forcing a layout of the whole page
+  // while it mounts; a row not yet shown (width 0) is measured when it first is.
+  useEffect(() => {
+    const track = trackRef.current;
+    if (!track || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      const width = track.scrollWidth;
+      if (width <= 0) return;
+      observer.disconnect();
+      setLoopSeconds(width / 2 / TAPE_SPEED_PX_PER_S);
+    });
+    observer.observe(track);
+    return () => observer.disconnect();
   }, [symbolsKey]);
 
   if (!items.length) return <div className="mkt-tape" data-testid="ticker-tape" />;
