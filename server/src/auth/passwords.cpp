@@ -94,20 +94,21 @@ class HashingPool {
     const auto until = std::chrono::steady_clock::now() + duration;
     std::unique_lock lock(mutex_);
     if (stopping_) return;
-    const std::size_t wanted = held_ + thread_count();
+    // Counted per call: a hold asked while another is still in force takes the threads as the earlier one
+    // lets them go, so the pool's running total of held threads says nothing about this call.
+    auto taken = std::make_shared<std::size_t>(0);
     for (std::size_t i = 0; i < thread_count(); ++i) {
-      queue_.emplace_back([this, until] {
+      queue_.emplace_back([this, until, taken] {
         std::unique_lock job_lock(mutex_);
-        ++held_;
+        ++*taken;
         released_.notify_all();
         released_.wait_until(job_lock, until, [this] { return stopping_; });
-        --held_;
       });
     }
     wake_.notify_all();
     // Bounded: threads still busy with real hashes take them up within a second or so.
     released_.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(10),
-                         [&] { return stopping_ || held_ >= wanted; });
+                         [&] { return stopping_ || *taken >= thread_count(); });
   }
 
  private:
@@ -137,7 +138,6 @@ class HashingPool {
   std::deque<std::function<void()>> queue_;
   std::vector<std::thread> threads_;
   std::size_t idle_ = 0;
-  std::size_t held_ = 0;
   bool stopping_ = false;
 };
 
