@@ -1,6 +1,6 @@
 // The chat column: header, tab strip, and either the history or the active conversation with its
 // suggestion chips and composer. Files and assets can be dropped anywhere on it.
-import { useCallback, useDeferredValue, useEffect, useRef, useState, type DragEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type DragEvent } from 'react';
 import { ArrowDown, Brain, Globe, History, PanelRightClose, Plus, Sparkles, Trash2, X, Zap } from 'lucide-react';
 import { platformFlags, useLanguage, type Language } from '../../core';
 import { preloadMarkdown } from '../../ui';
@@ -166,9 +166,6 @@ function Conversation({ tab, onAsk }: { tab: ChatTab; onAsk(text: string): void 
   const content = useRef<HTMLDivElement>(null);
   const [away, setAway] = useState(false);
   const following = useRef(true);
-  // Drawn at background priority: a burst of events (a whole answer in one network read) is drawn in
-  // slices the page can interrupt, not inside the task that read it.
-  const messages = useDeferredValue(tab.messages);
   const last = tab.messages[tab.messages.length - 1];
   const canRetry = !tab.isStreaming;
 
@@ -201,8 +198,8 @@ function Conversation({ tab, onAsk }: { tab: ChatTab; onAsk(text: string): void 
       }}
     >
       <div className="chat-log__content" ref={content}>
-        {messages.length === 0 && <EmptyConversation />}
-        {messages.map((message) =>
+        {tab.messages.length === 0 && <EmptyConversation />}
+        {tab.messages.map((message) =>
           message.role === 'user' ? (
             <UserMessage key={message.id} message={message} />
           ) : (
