@@ -25,8 +25,12 @@ client/dist/.stamp: $(CLIENT_INPUTS) client/package-lock.json
 
 client: deps client/dist/.stamp
 
+# The optimised build holds the programs; the C++ tests run in the sanitizer build, which catches more in them.
+# RELEASE_TESTS=ON (when build/ is first configured) adds the tests here too, for quick runs while working; then
+# `make test` runs them in both builds. Warnings stay errors either way.
+RELEASE_TESTS ?= OFF
 build/CMakeCache.txt:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVEXA_BUILD_TESTS=$(RELEASE_TESTS) -DVEXA_WERROR=ON
 
 native: deps client/dist/.stamp build/CMakeCache.txt
 	cmake --build build -j $(JOBS)
@@ -40,9 +44,9 @@ build-sanitize/CMakeCache.txt:
 sanitize: deps client/dist/.stamp build-sanitize/CMakeCache.txt
 	cmake --build build-sanitize -j $(JOBS)
 
-# clang-tidy over our C++ sources (checks in .clang-tidy), from the Release build's compile commands.
-tidy: deps build/CMakeCache.txt
-	@tools/tidy.sh build
+# clang-tidy over our C++ sources (checks in .clang-tidy), tests included: the sanitizer build compiles them all.
+tidy: deps build-sanitize/CMakeCache.txt
+	@tools/tidy.sh build-sanitize
 
 # Fuzz targets: clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own
 # that leaves out the host's window (see fuzz/CMakeLists.txt).

@@ -32,7 +32,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc)
 
-tier "C++ unit and service tests" ctest --test-dir build --output-on-failure -j "$jobs"
+# The optimised build has tests only when it was configured with them (make RELEASE_TESTS=ON); the sanitizer
+# build always has them.
+if grep -q '^VEXA_BUILD_TESTS:BOOL=ON$' build/CMakeCache.txt 2>/dev/null; then
+  tier "C++ unit and service tests" ctest --test-dir build --output-on-failure -j "$jobs"
+fi
 tier "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 tier "fuzz targets over their corpus" tools/fuzz.sh corpus
