@@ -16,7 +16,6 @@ import { FeedbackDialog } from './FeedbackDialog';
 import { SourcesList } from './SourcesList';
 import { ToolChips } from './ToolSteps';
 
-
 export function UserMessage({ message }: { message: ChatMessage }) {
   return (
     <div className="chat-user" data-testid="chat-user-message">
